@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "access/authority.h"
 #include "access/decision.h"
@@ -128,6 +130,23 @@ TEST(AccessDecision, ApplicationManifestMakesApplicationCommandsSubject) {
             "Command name not allowed by ACL");
   EXPECT_EQ(decide_access(a, "version", "other", "main", local).refusal,
             "Command version not allowed by ACL");
+}
+
+TEST(AccessDecision, SharedAuthorityAnswersAlikeFromManyThreads) {
+  const AccessAuthority& a = authority();
+  const OriginClass local = OriginClass::local();
+  std::vector<int> admitted(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 2000; ++i) {
+        const char* command = i % 2 ? "plugin:window|inner_size" : "plugin:window|set_title";
+        admitted[t] += decide_access(a, command, "main", "main", local).admitted;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(admitted, std::vector<int>(4, 1000));
 }
 
 TEST(AccessDecision, DispatchTexts) {
