@@ -1,0 +1,393 @@
+#include "base/url_host.h"
+
+#include <unicode/uidna.h>
+
+#include <climits>
+#include <memory>
+
+#include "base/percent_encoding.h"
+
+namespace lomira::url {
+namespace {
+
+// ---- UTS #46 through ICU -----------------------------------------------------------------
+
+// The relaxed "domain parser ToASCII": CheckHyphens false, CheckBidi true, CheckJoiners true,
+// UseSTD3ASCIIRules false, Transitional_Processing false, VerifyDnsLength false.
+// ICU always checks hyphens and DNS lengths and reports them as errors; those reports are
+// ignored below. The UIDNA object is immutable once opened and safe to share between threads.
+const UIDNA* uts46() {
+  struct Closer {
+    void operator()(UIDNA* p) const noexcept { uidna_close(p); }
+  };
+  static const std::unique_ptr<UIDNA, Closer> instance = [] {
+    UErrorCode err = U_ZERO_ERROR;
+    UIDNA* idna = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII |
+                                      UIDNA_NONTRANSITIONAL_TO_UNICODE,
+                                  &err);
+    if (U_FAILURE(err)) idna = nullptr;
+    return std::unique_ptr<UIDNA, Closer>(idna);
+  }();
+  return instance.get();
+}
+
+// Errors that only the checks switched off in the URL Standard's relaxed mode produce.
+constexpr uint32_t kIgnoredIdnaErrors = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
+                                        UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
+                                        UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
+
+bool is_ascii(std::string_view s) noexcept {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+bool starts_with_ace_prefix(std::string_view label) noexcept {
+  return label.size() >= 4 && (label[0] == 'x' || label[0] == 'X') && (label[1] == 'n' || label[1] == 'N') &&
+         label[2] == '-' && label[3] == '-';
+}
+
+// UTS #46 (since Unicode 15.1) also rejects a Punycode label that decodes to nothing or to
+// ASCII only, and a decoded label that itself starts with "xn--". ICU 72 predates those rules,
+// so every "xn--" label of ICU's answer is decoded once more and checked here.
+bool ace_labels_are_valid(const UIDNA* idna, std::string_view ascii) {
+  std::size_t start = 0;
+  std::string decoded;
+  while (start <= ascii.size()) {
+    std::size_t end = ascii.find('.', start);
+    if (end == std::string_view::npos) end = ascii.size();
+    const std::string_view label = ascii.substr(start, end - start);
+    if (starts_with_ace_prefix(label)) {
+      if (label.size() == 4) return false;
+      decoded.assign(label.size() * 4 + 16, '\0');
+      UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+      UErrorCode err = U_ZERO_ERROR;
+      const int32_t len = uidna_labelToUnicodeUTF8(idna, label.data(), static_cast<int32_t>(label.size()),
+                                                   decoded.data(), static_cast<int32_t>(decoded.size()), &info,
+                                                   &err);
+      if (U_FAILURE(err) || (info.errors & ~kIgnoredIdnaErrors) != 0) return false;
+      decoded.resize(static_cast<std::size_t>(len));
+      if (is_ascii(decoded) || starts_with_ace_prefix(decoded)) return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+std::optional<std::string> unicode_to_ascii(std::string_view domain) {
+  const UIDNA* idna = uts46();
+  if (idna == nullptr || domain.size() > INT32_MAX / 8) return std::nullopt;
+  std::string out(domain.size() * 2 + 32, '\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+    UErrorCode err = U_ZERO_ERROR;
+    const int32_t len = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()), out.data(),
+                                               static_cast<int32_t>(out.size()), &info, &err);
+    if (err == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
+      out.assign(static_cast<std::size_t>(len) + 1, '\0');
+      continue;
+    }
+    if (U_FAILURE(err) || (info.errors & ~kIgnoredIdnaErrors) != 0) return std::nullopt;
+    out.resize(static_cast<std::size_t>(len));
+    if (!ace_labels_are_valid(idna, out)) return std::nullopt;
+    return out;
+  }
+  return std::nullopt;
+}
+
+// ---- IPv4 ----------------------------------------------------------------------------------
+
+constexpr std::uint64_t kNumberCap = std::uint64_t{1} << 40;  // anything above 2^32 fails anyway
+
+int digit_value(char c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 99;
+}
+
+// The IPv4 number parser. Values above 2^40 are clamped (they are out of range either way).
+std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) noexcept {
+  if (input.empty()) return std::nullopt;
+  int radix = 10;
+  if (input.size() >= 2 && input[0] == '0' && (input[1] == 'x' || input[1] == 'X')) {
+    input.remove_prefix(2);
+    radix = 16;
+  } else if (input.size() >= 2 && input[0] == '0') {
+    input.remove_prefix(1);
+    radix = 8;
+  }
+  std::uint64_t value = 0;
+  for (char c : input) {
+    const int d = digit_value(c);
+    if (d >= radix) return std::nullopt;
+    value = value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(d);
+    if (value > kNumberCap) value = kNumberCap;
+  }
+  return value;
+}
+
+}  // namespace
+
+bool is_forbidden_host_code_point(unsigned char c) noexcept {
+  switch (c) {
+    case 0x00: case 0x09: case 0x0A: case 0x0D: case ' ': case '#': case '/': case ':': case '<':
+    case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_forbidden_domain_code_point(unsigned char c) noexcept {
+  return is_forbidden_host_code_point(c) || c <= 0x1F || c == '%' || c == 0x7F;
+}
+
+std::optional<std::string> domain_to_ascii(std::string_view domain) {
+  std::string result;
+  if (is_ascii(domain)) {
+    result.assign(domain);
+    for (char& c : result) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+  } else {
+    auto converted = unicode_to_ascii(domain);
+    if (!converted) return std::nullopt;
+    result = std::move(*converted);
+  }
+  if (result.empty()) return std::nullopt;
+  for (char c : result) {
+    if (is_forbidden_domain_code_point(static_cast<unsigned char>(c))) return std::nullopt;
+  }
+  return result;
+}
+
+bool ends_in_a_number(std::string_view input) noexcept {
+  if (!input.empty() && input.back() == '.') input.remove_suffix(1);
+  const std::size_t dot = input.rfind('.');
+  const std::string_view last = dot == std::string_view::npos ? input : input.substr(dot + 1);
+  if (last.empty()) return false;
+  bool all_digits = true;
+  for (char c : last) {
+    if (c < '0' || c > '9') {
+      all_digits = false;
+      break;
+    }
+  }
+  if (all_digits) return true;
+  return parse_ipv4_number(last).has_value();
+}
+
+std::optional<std::uint32_t> parse_ipv4(std::string_view input) {
+  std::array<std::string_view, 4> parts{};
+  std::size_t count = 0;
+  if (!input.empty() && input.back() == '.' && input.size() > 1) input.remove_suffix(1);
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t dot = input.find('.', start);
+    const std::string_view part = input.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    if (count == parts.size()) return std::nullopt;  // more than four parts
+    parts[count++] = part;
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  std::array<std::uint64_t, 4> numbers{};
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto n = parse_ipv4_number(parts[i]);
+    if (!n) return std::nullopt;
+    numbers[i] = *n;
+  }
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    if (numbers[i] > 255) return std::nullopt;
+  }
+  const std::uint64_t limit = std::uint64_t{1} << (8 * (5 - count));
+  if (numbers[count - 1] >= limit) return std::nullopt;
+  std::uint64_t ipv4 = numbers[count - 1];
+  for (std::size_t i = 0; i + 1 < count; ++i) ipv4 += numbers[i] << (8 * (3 - i));
+  return static_cast<std::uint32_t>(ipv4);
+}
+
+std::string serialize_ipv4(std::uint32_t address) {
+  std::string out;
+  out.reserve(15);
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out += std::to_string((address >> shift) & 0xFF);
+    if (shift != 0) out.push_back('.');
+  }
+  return out;
+}
+
+std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
+  Ipv6Address address{};
+  int piece_index = 0;
+  int compress = -1;
+  std::size_t p = 0;
+  const std::size_t n = input.size();
+  auto at = [&](std::size_t i) -> int { return i < n ? static_cast<unsigned char>(input[i]) : -1; };
+
+  if (at(p) == ':') {
+    if (at(p + 1) != ':') return std::nullopt;
+    p += 2;
+    ++piece_index;
+    compress = piece_index;
+  }
+  while (at(p) != -1) {
+    if (piece_index == 8) return std::nullopt;
+    if (at(p) == ':') {
+      if (compress != -1) return std::nullopt;
+      ++p;
+      ++piece_index;
+      compress = piece_index;
+      continue;
+    }
+    unsigned value = 0;
+    std::size_t length = 0;
+    while (length < 4 && at(p) != -1 && digit_value(static_cast<char>(at(p))) < 16) {
+      value = value * 0x10 + static_cast<unsigned>(digit_value(static_cast<char>(at(p))));
+      ++p;
+      ++length;
+    }
+    if (at(p) == '.') {
+      if (length == 0) return std::nullopt;
+      p -= length;
+      if (piece_index > 6) return std::nullopt;
+      int numbers_seen = 0;
+      while (at(p) != -1) {
+        int ipv4_piece = -1;
+        if (numbers_seen > 0) {
+          if (at(p) == '.' && numbers_seen < 4) {
+            ++p;
+          } else {
+            return std::nullopt;
+          }
+        }
+        if (at(p) < '0' || at(p) > '9') return std::nullopt;
+        while (at(p) >= '0' && at(p) <= '9') {
+          const int number = at(p) - '0';
+          if (ipv4_piece == -1) {
+            ipv4_piece = number;
+          } else if (ipv4_piece == 0) {
+            return std::nullopt;
+          } else {
+            ipv4_piece = ipv4_piece * 10 + number;
+          }
+          if (ipv4_piece > 255) return std::nullopt;
+          ++p;
+        }
+        address[piece_index] = static_cast<std::uint16_t>(address[piece_index] * 0x100 + ipv4_piece);
+        ++numbers_seen;
+        if (numbers_seen == 2 || numbers_seen == 4) ++piece_index;
+      }
+      if (numbers_seen != 4) return std::nullopt;
+      break;
+    }
+    if (at(p) == ':') {
+      ++p;
+      if (at(p) == -1) return std::nullopt;
+    } else if (at(p) != -1) {
+      return std::nullopt;
+    }
+    address[piece_index] = static_cast<std::uint16_t>(value);
+    ++piece_index;
+  }
+  if (compress != -1) {
+    int swaps = piece_index - compress;
+    piece_index = 7;
+    while (piece_index != 0 && swaps > 0) {
+      std::swap(address[piece_index], address[compress + swaps - 1]);
+      --piece_index;
+      --swaps;
+    }
+  } else if (piece_index != 8) {
+    return std::nullopt;
+  }
+  return address;
+}
+
+std::string serialize_ipv6(const Ipv6Address& address) {
+  // Find the first longest run of at least two zero pieces.
+  int longest_index = -1;
+  int longest_size = 1;
+  int found_index = -1;
+  int found_size = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (address[i] != 0) {
+      if (found_size > longest_size) {
+        longest_index = found_index;
+        longest_size = found_size;
+      }
+      found_index = -1;
+      found_size = 0;
+    } else {
+      if (found_index == -1) found_index = i;
+      ++found_size;
+    }
+  }
+  const int compress = found_size > longest_size ? found_index : longest_index;
+
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(39);
+  bool ignore0 = false;
+  for (int i = 0; i < 8; ++i) {
+    if (ignore0 && address[i] == 0) continue;
+    ignore0 = false;
+    if (compress == i) {
+      out += i == 0 ? "::" : ":";
+      ignore0 = true;
+      continue;
+    }
+    const unsigned v = address[i];
+    bool started = false;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+      const unsigned d = (v >> shift) & 0xF;
+      if (d != 0 || started || shift == 0) {
+        out.push_back(kHex[d]);
+        started = true;
+      }
+    }
+    if (i != 7) out.push_back(':');
+  }
+  return out;
+}
+
+std::optional<Host> parse_host(std::string_view input, bool is_opaque) {
+  if (!input.empty() && input.front() == '[') {
+    if (input.size() < 2 || input.back() != ']') return std::nullopt;
+    const auto address = parse_ipv6(input.substr(1, input.size() - 2));
+    if (!address) return std::nullopt;
+    std::string text;
+    text.reserve(41);
+    text.push_back('[');
+    text += serialize_ipv6(*address);
+    text.push_back(']');
+    return Host{HostType::ipv6, std::move(text)};
+  }
+  if (is_opaque) {
+    for (char c : input) {
+      if (is_forbidden_host_code_point(static_cast<unsigned char>(c))) return std::nullopt;
+    }
+    if (input.empty()) return Host{HostType::empty, {}};
+    return Host{HostType::opaque, percent_encode(input, EncodeSet::c0_control)};
+  }
+  if (input.empty()) return std::nullopt;
+  std::string decoded;
+  std::string_view domain = input;
+  if (input.find('%') != std::string_view::npos) {
+    decoded = percent_decode(input);
+    domain = decoded;
+  }
+  // Ill-formed UTF-8 would decode to U+FFFD, which UTS #46 disallows.
+  if (!is_valid_utf8(domain)) return std::nullopt;
+  auto ascii = domain_to_ascii(domain);
+  if (!ascii) return std::nullopt;
+  if (ends_in_a_number(*ascii)) {
+    const auto ipv4 = parse_ipv4(*ascii);
+    if (!ipv4) return std::nullopt;
+    return Host{HostType::ipv4, serialize_ipv4(*ipv4)};
+  }
+  return Host{HostType::domain, std::move(*ascii)};
+}
+
+}  // namespace lomira::url
