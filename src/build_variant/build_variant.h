@@ -1,0 +1,23 @@
+#pragma once
+// What differs between the product binary and the test shell. Both are built
+// from the same sources; each links exactly one implementation of this header.
+// The product reads no environment variable and has no test hooks.
+#include <string>
+
+namespace lomira {
+class ModuleRegistry;
+}
+
+namespace lomira::build_variant {
+
+// The service's start address (also the development address and front-end source).
+std::string start_address();
+
+// Faults the test shell can inject into the fatal start-up paths.
+enum class Fault { None, ContextCreation, Running, Setup };
+Fault injected_fault();
+
+// Extra command modules, registered after the built-in ones (test shell only).
+void register_extra_modules(ModuleRegistry& registry);
+
+}  // namespace lomira::build_variant

@@ -1,0 +1,9 @@
+#include "build_variant/build_variant.h"
+
+namespace lomira::build_variant {
+
+std::string start_address() { return "https://lomira.ai/"; }
+Fault injected_fault() { return Fault::None; }
+void register_extra_modules(ModuleRegistry&) {}
+
+}  // namespace lomira::build_variant

@@ -1,0 +1,160 @@
+#include "lib.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <glib.h>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "base/fatal.h"
+#include "base/random.h"
+#include "base/z85.h"
+#include "build_variant/build_variant.h"
+#include "commands/modules.h"
+#include "config/compiled_config.h"
+#include "lifecycle/runtime.h"
+#include "platform/platform.h"
+#include "shell/app_menu.h"
+#include "shell/app_state.h"
+
+namespace lomira {
+namespace {
+
+constexpr const char* kContextThreadName = "generated shell context creation";
+constexpr std::size_t kContextThreadStack = 8 * 1024 * 1024;
+
+using SetupHook = std::function<void(AppState&)>;
+
+// The shell's application builder.
+class ShellBuilder {
+ public:
+  // Draws the per-launch invoke key: 16 random bytes in Z85 form.
+  ShellBuilder() {
+    std::uint8_t bytes[16];
+    if (!fill_random(bytes)) fatal("failed to get random bytes for the invoke key");
+    invoke_key_ = *z85::encode(bytes);
+  }
+
+  void setup(SetupHook hook) { setup_ = std::move(hook); }
+
+  // Builds the application and runs the event loop; returns only with an error
+  // (the loop ends the process itself).
+  std::string run(config::AppContext context);
+
+ private:
+  std::string invoke_key_;
+  SetupHook setup_ = [](AppState&) {};
+  bool default_menu_ = true;
+};
+
+std::string ShellBuilder::run(config::AppContext context) {
+  if (build_variant::injected_fault() == build_variant::Fault::Running)
+    return "Runtime(CreateEventLoop(\"injected fault: the event loop cannot be created\"))";
+  std::unique_ptr<platform::Platform> platform;
+  try {
+    platform = platform::create_platform();
+  } catch (const std::exception& e) {
+    return std::string("Runtime(CreateEventLoop(\"") + e.what() + "\"))";
+  }
+  g_set_application_name(context.package.name.c_str());
+  AppState app(std::move(context), *platform, invoke_key_);
+
+  // The menu bar exists before any window.
+  if (default_menu_) {
+    app.app_menu = shell::build_app_menu(platform->data(), app.context());
+    platform->set_app_menu(app.app_menu);
+  }
+
+  // The built-in command modules, in this order, then the channel module.
+  using namespace commands;
+  for (auto make : {make_path_module, make_event_module, make_window_module, make_webview_module, make_app_module,
+                    make_resources_module, make_image_module, make_menu_module}) {
+    app.modules().add(make(app));
+  }
+  build_variant::register_extra_modules(app.modules());
+  app.modules().add(make_channel_module(app));
+  for (const auto& module : app.modules().modules()) {
+    if (!module.init) continue;
+    auto it = app.config().plugins.find(module.name);
+    try {
+      module.init(it == app.config().plugins.end() ? nlohmann::json() : it->second);
+    } catch (const std::exception& e) {
+      return std::string("PluginInitialization(\"") + module.name + "\", \"" + e.what() + "\")";
+    }
+  }
+
+  lifecycle::Runtime runtime(app);
+  platform->set_quit_handler([&] {
+    // Quitting skips close requests: straight to the exit clean-up.
+    runtime.exit_cleanup();
+    std::fflush(nullptr);
+    _exit(0);
+  });
+
+  int status = platform->run([&] {
+    // Setup: the windows of the configuration, then the setup hook.
+    try {
+      if (build_variant::injected_fault() == build_variant::Fault::Setup)
+        throw std::runtime_error("injected fault: the main window cannot be created");
+      for (const auto& record : app.config().app.windows)
+        if (record.create) runtime.create_window(record);
+      setup_(app);
+    } catch (const std::exception& e) {
+      throw std::runtime_error(std::string("Failed to setup app: ") + e.what());
+    }
+  });
+  // The loop has stopped: the exit event and clean-up, then the process ends.
+  runtime.exit_cleanup();
+  std::fflush(nullptr);
+  _exit(status);
+}
+
+struct ContextJob {
+  std::string start_address;
+  std::optional<config::AppContext> context;
+};
+
+void* build_context(void* arg) {
+  pthread_setname_np(pthread_self(), std::string(kContextThreadName).substr(0, 15).c_str());
+  auto* job = static_cast<ContextJob*>(arg);
+  try {
+    if (build_variant::injected_fault() == build_variant::Fault::ContextCreation)
+      throw std::runtime_error("injected fault: invalid URL in the compiled-in configuration");
+    job->context = config::build_app_context(job->start_address);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "fault on thread '%s': %s\n", kContextThreadName, e.what());
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void run() {
+  ShellBuilder builder;
+  builder.setup([](AppState&) {});
+
+  ContextJob job{build_variant::start_address(), std::nullopt};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kContextThreadStack);
+  pthread_t thread;
+  int err = pthread_create(&thread, &attr, build_context, &job);
+  pthread_attr_destroy(&attr);
+  if (err != 0) fatal(std::string("unable to create thread with 8MiB stack: ") + std::strerror(err));
+  pthread_join(thread, nullptr);
+  if (!job.context) {
+    std::fputs("the generated shell context failed during creation\n", stderr);
+    std::fflush(stderr);
+    _exit(kFatalExitStatus);
+  }
+
+  std::string error = builder.run(std::move(*job.context));
+  fatal("error while running lomira application: " + error);
+}
+
+}  // namespace lomira

@@ -1,0 +1,7 @@
+#include "lib.h"
+
+int main() {
+  // Command-line arguments are not interpreted.
+  lomira::run();
+  return 0;
+}

@@ -1,0 +1,232 @@
+#include "platform/gtk/gtk_menu.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/gtk/gtk_platform.h"
+
+namespace lomira::platform::gtk {
+namespace {
+
+using menu::MenuKind;
+using menu::Node;
+using menu::NodePtr;
+
+class ShellBinding;
+
+// Keeps one GtkMenuItem in step with its node.
+class ItemBinding : public menu::NodeObserver, public std::enable_shared_from_this<ItemBinding> {
+ public:
+  ItemBinding(GtkPlatform& platform, NodePtr node, GtkWidget* widget, GtkAccelGroup* accel_group)
+      : platform_(platform), node_(std::move(node)), widget_(widget), accel_group_(accel_group) {
+    if (accel_group_) g_object_ref(accel_group_);
+  }
+  ~ItemBinding() override {
+    if (accel_group_) g_object_unref(accel_group_);
+  }
+
+  void node_changed(Node&) override { update(); }
+  void children_changed(Node&) override {}
+
+  void update();
+
+  GtkPlatform& platform_;
+  NodePtr node_;
+  GtkWidget* widget_;
+  GtkAccelGroup* accel_group_;
+  guint accel_key_ = 0;
+  GdkModifierType accel_mods_ = GdkModifierType(0);
+  bool updating_ = false;
+  std::shared_ptr<ShellBinding> submenu_;
+};
+
+// Keeps one GtkMenuShell's children in step with a container node.
+class ShellBinding : public menu::NodeObserver, public std::enable_shared_from_this<ShellBinding> {
+ public:
+  ShellBinding(GtkPlatform& platform, GtkMenuShell* shell, NodePtr container, GtkAccelGroup* accel_group)
+      : platform_(platform), shell_(shell), container_(std::move(container)), accel_group_(accel_group) {}
+
+  void node_changed(Node&) override {}
+  void children_changed(Node&) override { rebuild(); }
+
+  void rebuild();
+
+  GtkPlatform& platform_;
+  GtkMenuShell* shell_;
+  NodePtr container_;
+  GtkAccelGroup* accel_group_;
+};
+
+template <class T>
+void attach(GtkWidget* widget, const char* key, std::shared_ptr<T> binding) {
+  g_object_set_data_full(G_OBJECT(widget), key, new std::shared_ptr<T>(std::move(binding)),
+                         [](gpointer p) { delete static_cast<std::shared_ptr<T>*>(p); });
+}
+
+void on_item_activate(GtkMenuItem* item, gpointer data) {
+  auto* binding = static_cast<ItemBinding*>(data);
+  if (binding->updating_) return;
+  NodePtr node = binding->node_;  // keep alive during the activation
+  binding->platform_.guarded([&] { binding->platform_.activate_item(node); });
+}
+
+GtkWidget* make_item_widget(GtkPlatform& platform, const NodePtr& node, GtkAccelGroup* accel_group) {
+  GtkWidget* widget = nullptr;
+  if (node->kind() == MenuKind::Predefined && node->predefined == menu::PredefinedKind::Separator) {
+    widget = gtk_separator_menu_item_new();
+    gtk_widget_show(widget);
+    return widget;
+  }
+  switch (node->kind()) {
+    case MenuKind::Check: widget = gtk_check_menu_item_new_with_label(""); break;
+    default: widget = gtk_menu_item_new_with_label(""); break;
+  }
+  auto binding = std::make_shared<ItemBinding>(platform, node, widget, accel_group);
+  if (node->kind() == MenuKind::Submenu || node->kind() == MenuKind::Menu) {
+    GtkWidget* submenu = gtk_menu_new();
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), submenu);
+    if (accel_group) gtk_menu_set_accel_group(GTK_MENU(submenu), accel_group);
+    bind_menu_shell(platform, GTK_MENU_SHELL(submenu), node, accel_group);
+  } else {
+    g_signal_connect(widget, "activate", G_CALLBACK(on_item_activate), binding.get());
+  }
+  node->add_observer(binding);
+  attach(widget, "lomira-item-binding", binding);
+  binding->update();
+  gtk_widget_show(widget);
+  return widget;
+}
+
+void ItemBinding::update() {
+  updating_ = true;
+  std::string label = node_->text();
+  if (node_->kind() == MenuKind::Predefined && node_->predefined) {
+    auto data = platform_.data().predefined(*node_->predefined);
+    if (label.empty()) label = data.label;
+    const char* app_name = g_get_application_name();
+    std::string name = app_name ? app_name : "";
+    auto pos = label.find("{name}");
+    if (pos != std::string::npos) {
+      label.replace(pos, 6, name);
+      // trim surrounding white space
+      auto b = label.find_first_not_of(' ');
+      auto e = label.find_last_not_of(' ');
+      label = b == std::string::npos ? "" : label.substr(b, e - b + 1);
+    }
+    label = menu::strip_mnemonics(label);
+    gtk_widget_set_sensitive(widget_, data.available);
+  } else {
+    gtk_widget_set_sensitive(widget_, node_->enabled());
+  }
+  gtk_menu_item_set_label(GTK_MENU_ITEM(widget_), label.c_str());
+  if (GTK_IS_CHECK_MENU_ITEM(widget_))
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget_), node_->checked());
+
+  std::optional<menu::Accelerator> accel = node_->accelerator();
+  if (node_->kind() == MenuKind::Predefined && node_->predefined)
+    accel = platform_.data().predefined(*node_->predefined).shortcut;
+  guint key = 0;
+  GdkModifierType mods = GdkModifierType(0);
+  if (accel && !accelerator_to_gdk(*accel, &key, &mods)) key = 0;
+  if (key != accel_key_ || mods != accel_mods_) {
+    if (accel_group_ && accel_key_) gtk_widget_remove_accelerator(widget_, accel_group_, accel_key_, accel_mods_);
+    accel_key_ = key;
+    accel_mods_ = mods;
+    if (accel_group_ && key)
+      gtk_widget_add_accelerator(widget_, "activate", accel_group_, key, mods, GTK_ACCEL_VISIBLE);
+    // Context menus have no accel group: show the shortcut text all the same.
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget_));
+    if (GTK_IS_ACCEL_LABEL(child)) gtk_accel_label_set_accel(GTK_ACCEL_LABEL(child), key, mods);
+  }
+  updating_ = false;
+}
+
+void ShellBinding::rebuild() {
+  GList* children = gtk_container_get_children(GTK_CONTAINER(shell_));
+  for (GList* l = children; l; l = l->next) gtk_widget_destroy(GTK_WIDGET(l->data));
+  g_list_free(children);
+  for (const NodePtr& child : container_->children()) {
+    gtk_menu_shell_append(shell_, make_item_widget(platform_, child, accel_group_));
+  }
+}
+
+}  // namespace
+
+void bind_menu_shell(GtkPlatform& platform, GtkMenuShell* shell, const menu::NodePtr& container,
+                     GtkAccelGroup* accel_group) {
+  auto binding = std::make_shared<ShellBinding>(platform, shell, container, accel_group);
+  container->add_observer(binding);
+  attach(GTK_WIDGET(shell), "lomira-shell-binding", binding);
+  binding->rebuild();
+}
+
+bool accelerator_to_gdk(const menu::Accelerator& accel, guint* keyval, GdkModifierType* mods) {
+  unsigned m = 0;
+  if (accel.modifiers & static_cast<unsigned>(menu::Modifier::Shift)) m |= GDK_SHIFT_MASK;
+  if (accel.modifiers & static_cast<unsigned>(menu::Modifier::Control)) m |= GDK_CONTROL_MASK;
+  if (accel.modifiers & static_cast<unsigned>(menu::Modifier::Alt)) m |= GDK_MOD1_MASK;
+  if (accel.modifiers & static_cast<unsigned>(menu::Modifier::Super)) m |= GDK_SUPER_MASK;
+  *mods = GdkModifierType(m);
+  const std::string& c = accel.code;
+  guint key = 0;
+  if (c.size() == 4 && c.rfind("Key", 0) == 0) {
+    key = gdk_unicode_to_keyval(static_cast<guint32>(c[3] - 'A' + 'a'));
+  } else if (c.size() == 6 && c.rfind("Digit", 0) == 0) {
+    key = GDK_KEY_0 + (c[5] - '0');
+  } else if (c.size() >= 2 && c[0] == 'F' && c.find_first_not_of("0123456789", 1) == std::string::npos) {
+    int n = std::stoi(c.substr(1));
+    if (n >= 1 && n <= 24) key = GDK_KEY_F1 + (n - 1);
+  } else if (c.size() == 7 && c.rfind("Numpad", 0) == 0 && c[6] >= '0' && c[6] <= '9') {
+    key = GDK_KEY_KP_0 + (c[6] - '0');
+  } else {
+    static const std::map<std::string, guint> named = {
+        {"Backquote", GDK_KEY_grave}, {"Backslash", GDK_KEY_backslash}, {"BracketLeft", GDK_KEY_bracketleft},
+        {"BracketRight", GDK_KEY_bracketright}, {"Comma", GDK_KEY_comma}, {"Equal", GDK_KEY_equal},
+        {"Minus", GDK_KEY_minus}, {"Period", GDK_KEY_period}, {"Quote", GDK_KEY_apostrophe},
+        {"Semicolon", GDK_KEY_semicolon}, {"Slash", GDK_KEY_slash}, {"Backspace", GDK_KEY_BackSpace},
+        {"CapsLock", GDK_KEY_Caps_Lock}, {"Enter", GDK_KEY_Return}, {"Space", GDK_KEY_space},
+        {"Tab", GDK_KEY_Tab}, {"Delete", GDK_KEY_Delete}, {"End", GDK_KEY_End}, {"Home", GDK_KEY_Home},
+        {"Insert", GDK_KEY_Insert}, {"PageDown", GDK_KEY_Page_Down}, {"PageUp", GDK_KEY_Page_Up},
+        {"PrintScreen", GDK_KEY_Print}, {"ScrollLock", GDK_KEY_Scroll_Lock}, {"NumLock", GDK_KEY_Num_Lock},
+        {"Escape", GDK_KEY_Escape}, {"ArrowUp", GDK_KEY_Up}, {"ArrowDown", GDK_KEY_Down},
+        {"ArrowLeft", GDK_KEY_Left}, {"ArrowRight", GDK_KEY_Right}, {"NumpadAdd", GDK_KEY_KP_Add},
+        {"NumpadDecimal", GDK_KEY_KP_Decimal}, {"NumpadDivide", GDK_KEY_KP_Divide},
+        {"NumpadEnter", GDK_KEY_KP_Enter}, {"NumpadEqual", GDK_KEY_KP_Equal},
+        {"NumpadMultiply", GDK_KEY_KP_Multiply}, {"NumpadSubtract", GDK_KEY_KP_Subtract},
+        {"AudioVolumeUp", GDK_KEY_AudioRaiseVolume}, {"AudioVolumeDown", GDK_KEY_AudioLowerVolume},
+        {"AudioVolumeMute", GDK_KEY_AudioMute}};
+    if (auto it = named.find(c); it != named.end()) key = it->second;
+  }
+  *keyval = key;
+  return key != 0;
+}
+
+const char* freedesktop_icon_name(std::string_view n) {
+  static const std::map<std::string_view, const char*> table = {
+      {"Add", "list-add"}, {"Advanced", "preferences-other"}, {"Bluetooth", "bluetooth"},
+      {"Bookmarks", "user-bookmarks"}, {"Caution", "dialog-warning"}, {"ColorPanel", "preferences-color"},
+      {"ColumnView", "view-column"}, {"Computer", "computer"}, {"EnterFullScreen", "view-fullscreen"},
+      {"Everyone", "system-users"}, {"ExitFullScreen", "view-restore"}, {"FlowView", "view-grid"},
+      {"Folder", "folder"}, {"FolderBurnable", "folder"}, {"FolderSmart", "folder-saved-search"},
+      {"FollowLinkFreestanding", "go-jump"}, {"FontPanel", "preferences-desktop-font"},
+      {"GoLeft", "go-previous"}, {"GoRight", "go-next"}, {"Home", "go-home"},
+      {"IChatTheater", "video-display"}, {"IconView", "view-grid"}, {"Info", "dialog-information"},
+      {"InvalidDataFreestanding", "dialog-error"}, {"LeftFacingTriangle", "pan-start"},
+      {"ListView", "view-list"}, {"LockLocked", "changes-prevent"}, {"LockUnlocked", "changes-allow"},
+      {"MenuMixedState", "list-remove"}, {"MenuOnState", "object-select"}, {"MobileMe", "network-server"},
+      {"MultipleDocuments", "edit-copy"}, {"Network", "network-workgroup"}, {"Path", "folder-open"},
+      {"PreferencesGeneral", "preferences-system"}, {"QuickLook", "edit-find"},
+      {"RefreshFreestanding", "view-refresh"}, {"Refresh", "view-refresh"}, {"Remove", "list-remove"},
+      {"RevealFreestanding", "system-search"}, {"RightFacingTriangle", "pan-end"},
+      {"Share", "emblem-shared"}, {"Slideshow", "media-playback-start"}, {"SmartBadge", "emblem-default"},
+      {"StatusAvailable", "user-available"}, {"StatusNone", "user-offline"},
+      {"StatusPartiallyAvailable", "user-away"}, {"StatusUnavailable", "user-busy"},
+      {"StopProgressFreestanding", "process-stop"}, {"StopProgress", "process-stop"},
+      {"TrashEmpty", "user-trash"}, {"TrashFull", "user-trash-full"}, {"User", "avatar-default"},
+      {"UserAccounts", "system-users"}, {"UserGroup", "system-users"}, {"UserGuest", "avatar-default"}};
+  auto it = table.find(n);
+  return it == table.end() ? nullptr : it->second;
+}
+
+}  // namespace lomira::platform::gtk

@@ -1,0 +1,26 @@
+#pragma once
+// Renders the portable menu tree (platform/menu_model.h) as GTK widgets and keeps
+// the widgets in step with it. A node placed in several menus gets one widget per
+// place; each widget observes the node, so a change shows everywhere.
+#include <gtk/gtk.h>
+
+#include "platform/menu_model.h"
+
+namespace lomira::platform::gtk {
+
+class GtkPlatform;
+
+// Fills `shell` (a GtkMenuBar or GtkMenu) with the children of `container` and
+// follows its changes. Shortcuts are added to `accel_group` when given (menu
+// bars), so they work while the window has focus.
+void bind_menu_shell(GtkPlatform& platform, GtkMenuShell* shell, const menu::NodePtr& container,
+                     GtkAccelGroup* accel_group);
+
+// GDK key value and modifier mask of an accelerator; false when the key has no
+// GDK equivalent.
+bool accelerator_to_gdk(const menu::Accelerator& accel, guint* keyval, GdkModifierType* mods);
+
+// freedesktop icon name for a native icon name ("User" -> "avatar-default").
+const char* freedesktop_icon_name(std::string_view native_name);
+
+}  // namespace lomira::platform::gtk

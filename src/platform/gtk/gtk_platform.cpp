@@ -1,0 +1,271 @@
+#include "platform/gtk/gtk_platform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "base/fatal.h"
+#include "platform/gtk/gtk_webview.h"
+#include "platform/gtk/gtk_window.h"
+
+namespace lomira::platform::gtk {
+
+void route_scheme_request(WebKitURISchemeRequest* request, gpointer scheme_name);
+
+GtkPlatform::GtkPlatform() : main_thread_(std::this_thread::get_id()) {
+  if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("failed to initialize GTK: cannot open display");
+}
+
+GtkPlatform::~GtkPlatform() {
+  if (context_) g_object_unref(context_);
+}
+
+WebKitWebContext* GtkPlatform::web_context() {
+  if (context_) return context_;
+  // The application's own persistent store for cookies, storage and caches,
+  // under the XDG data and cache folders.
+  const char* prgname = g_get_prgname();
+  std::string app_dir = prgname ? prgname : "lomira-ai";
+  gchar* data_dir = g_build_filename(g_get_user_data_dir(), app_dir.c_str(), nullptr);
+  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), app_dir.c_str(), nullptr);
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data_dir,
+                                                                      "base-cache-directory", cache_dir, nullptr);
+  context_ = webkit_web_context_new_with_website_data_manager(manager);
+  gchar* cookie_file = g_build_filename(data_dir, "cookies.sqlite", nullptr);
+  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager), cookie_file,
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  g_free(cookie_file);
+  g_object_unref(manager);
+  g_free(data_dir);
+  g_free(cache_dir);
+
+  static const char* kSchemes[] = {"ipc", "shell"};
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+  for (const char* scheme : kSchemes) {
+    webkit_web_context_register_uri_scheme(context_, scheme, route_scheme_request, const_cast<char*>(scheme), nullptr);
+    // Secure, so that the service's https pages may reach it without being
+    // blocked as mixed content; CORS-enabled, so that fetch() works from them.
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+  }
+  return context_;
+}
+
+bool GtkPlatform::post(std::function<void()> task) {
+  if (!accepting_.load()) return false;
+  auto* heap = new std::function<void()>(std::move(task));
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        auto* fn = static_cast<std::function<void()>*>(data);
+        (*fn)();
+        return G_SOURCE_REMOVE;
+      },
+      heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  return true;
+}
+
+int GtkPlatform::run(std::function<void()> ready) {
+  // The ready step runs first thing once the loop turns.
+  post([this, ready = std::move(ready)] { guarded(ready); });
+  gtk_main();
+  accepting_.store(false);
+  if (fault_) fatal(fault_message_);
+  return exit_status_;
+}
+
+void GtkPlatform::exit_loop(int status) {
+  exit_status_ = status;
+  accepting_.store(false);
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+void GtkPlatform::guarded(const std::function<void()>& fn) {
+  if (fault_) return;
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    fault_ = std::current_exception();
+    fault_message_ = e.what();
+  } catch (...) {
+    fault_ = std::current_exception();
+    fault_message_ = "unknown fault in an event handler";
+  }
+  if (fault_) exit_loop(kFatalExitStatus);
+}
+
+void GtkPlatform::quit() {
+  accepting_.store(false);
+  if (quit_handler_) quit_handler_();
+  exit_loop(0);
+}
+
+std::unique_ptr<Window> GtkPlatform::create_window(const config::WindowRecord& record, WindowObserver* observer) {
+  auto window = std::make_unique<GtkWindowImpl>(*this, record, observer);
+  return window;
+}
+
+std::unique_ptr<WebView> GtkPlatform::create_webview(Window& window, WebViewOptions options) {
+  auto& gtk_window = dynamic_cast<GtkWindowImpl&>(window);
+  return std::make_unique<GtkWebViewImpl>(*this, gtk_window, std::move(options));
+}
+
+void GtkPlatform::window_created(GtkWindowImpl* w) { windows_.push_back(w); }
+void GtkPlatform::window_gone(GtkWindowImpl* w) { std::erase(windows_, w); }
+
+GtkWindowImpl* GtkPlatform::focused_window() const {
+  for (auto* w : windows_)
+    if (w->is_focused()) return w;
+  return windows_.empty() ? nullptr : windows_.front();
+}
+
+void GtkPlatform::set_app_menu(menu::NodePtr menu) {
+  app_menu_ = std::move(menu);
+  for (auto* w : windows_) w->set_menu_bar(app_menu_);
+}
+
+void GtkPlatform::activate_item(const menu::NodePtr& node) {
+  if (node->kind() == menu::MenuKind::Predefined && node->predefined) {
+    if (*node->predefined == menu::PredefinedKind::About) {
+      AboutInfo info;
+      if (node->about) {
+        const auto& d = *node->about;
+        info.name = d.name;
+        info.version = d.version;
+        info.short_version = d.short_version;
+        info.copyright = d.copyright;
+        info.credits = d.credits;
+        info.comments = d.comments;
+        info.website = d.website;
+        info.website_label = d.website_label;
+        info.license = d.license;
+        if (d.authors) info.authors = *d.authors;
+        info.icon = d.icon;
+      }
+      show_about(info);
+    } else {
+      perform_predefined(*node->predefined);
+    }
+    return;
+  }
+  if (node->kind() == menu::MenuKind::Check) node->set_checked(!node->checked());
+  if (activation_handler_) activation_handler_(node->id());
+}
+
+void GtkPlatform::perform_predefined(menu::PredefinedKind kind) {
+  using K = menu::PredefinedKind;
+  GtkWindowImpl* w = focused_window();
+  auto edit = [&](const char* command) {
+    if (w && w->webview) webkit_web_view_execute_editing_command(w->webview->view(), command);
+  };
+  switch (kind) {
+    case K::Copy: edit(WEBKIT_EDITING_COMMAND_COPY); break;
+    case K::Cut: edit(WEBKIT_EDITING_COMMAND_CUT); break;
+    case K::Paste: edit(WEBKIT_EDITING_COMMAND_PASTE); break;
+    case K::SelectAll: edit(WEBKIT_EDITING_COMMAND_SELECT_ALL); break;
+    case K::Undo: edit(WEBKIT_EDITING_COMMAND_UNDO); break;
+    case K::Redo: edit(WEBKIT_EDITING_COMMAND_REDO); break;
+    case K::Minimize:
+      if (w) w->set_minimized(true);
+      break;
+    case K::Maximize:
+      if (w && w->is_resizable()) w->set_maximized(!w->is_maximized());
+      break;
+    case K::Fullscreen:
+      if (w) w->set_fullscreen(!w->is_fullscreen());
+      break;
+    case K::Hide:
+      for (auto* each : windows_) each->set_minimized(true);
+      break;
+    case K::CloseWindow:
+      if (w) w->request_close();
+      break;
+    case K::Quit: quit(); break;
+    case K::BringAllToFront:
+      for (auto* each : windows_) gtk_window_present(each->gtk_window());
+      break;
+    case K::About: show_about({}); break;
+    case K::Separator:
+    case K::HideOthers:
+    case K::ShowAll:
+    case K::Services: break;  // no such action on this desktop
+  }
+}
+
+void GtkPlatform::show_about(const AboutInfo& info) {
+  GtkWidget* dialog = gtk_about_dialog_new();
+  GtkAboutDialog* about = GTK_ABOUT_DIALOG(dialog);
+  const char* app_name = g_get_application_name();
+  gtk_about_dialog_set_program_name(about, info.name ? info.name->c_str() : (app_name ? app_name : ""));
+  if (info.version) gtk_about_dialog_set_version(about, info.version->c_str());
+  if (info.copyright) gtk_about_dialog_set_copyright(about, info.copyright->c_str());
+  if (info.comments) gtk_about_dialog_set_comments(about, info.comments->c_str());
+  if (info.website) gtk_about_dialog_set_website(about, info.website->c_str());
+  if (info.website_label) gtk_about_dialog_set_website_label(about, info.website_label->c_str());
+  if (info.license) gtk_about_dialog_set_license(about, info.license->c_str());
+  if (!info.authors.empty()) {
+    std::vector<const char*> authors;
+    for (auto& a : info.authors) authors.push_back(a.c_str());
+    authors.push_back(nullptr);
+    gtk_about_dialog_set_authors(about, authors.data());
+  }
+  if (info.icon && info.icon->width && info.icon->height &&
+      info.icon->rgba.size() >= std::size_t(info.icon->width) * info.icon->height * 4) {
+    GBytes* bytes = g_bytes_new(info.icon->rgba.data(), info.icon->rgba.size());
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, int(info.icon->width),
+                                                  int(info.icon->height), int(info.icon->width) * 4);
+    gtk_about_dialog_set_logo(about, pixbuf);
+    g_object_unref(pixbuf);
+    g_bytes_unref(bytes);
+  } else {
+    gtk_about_dialog_set_logo_icon_name(about, "application-x-executable");
+  }
+  if (GtkWindowImpl* w = focused_window()) gtk_window_set_transient_for(GTK_WINDOW(dialog), w->gtk_window());
+  g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  gtk_widget_show(dialog);
+}
+
+MonitorInfo monitor_info(GdkMonitor* monitor) {
+  MonitorInfo info;
+  const char* model = gdk_monitor_get_model(monitor);
+  const char* connector = nullptr;
+  (void)connector;
+  if (model && *model) info.name = model;
+  GdkRectangle geometry, workarea;
+  gdk_monitor_get_geometry(monitor, &geometry);
+  gdk_monitor_get_workarea(monitor, &workarea);
+  info.bounds = {{double(geometry.x), double(geometry.y)}, {double(geometry.width), double(geometry.height)}};
+  info.work_area = {{double(workarea.x), double(workarea.y)}, {double(workarea.width), double(workarea.height)}};
+  info.scale_factor = gdk_monitor_get_scale_factor(monitor);
+  return info;
+}
+
+std::vector<MonitorInfo> GtkPlatform::monitors() const {
+  std::vector<MonitorInfo> out;
+  GdkDisplay* display = gdk_display_get_default();
+  int n = gdk_display_get_n_monitors(display);
+  for (int i = 0; i < n; ++i) out.push_back(monitor_info(gdk_display_get_monitor(display, i)));
+  return out;
+}
+
+std::optional<MonitorInfo> GtkPlatform::primary_monitor() const {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* m = gdk_display_get_primary_monitor(display);
+  if (!m && gdk_display_get_n_monitors(display) > 0) m = gdk_display_get_monitor(display, 0);
+  if (!m) return std::nullopt;
+  return monitor_info(m);
+}
+
+Point GtkPlatform::cursor_position() const {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  int x = 0, y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  return {double(x), double(y)};
+}
+
+}  // namespace lomira::platform::gtk
+
+namespace lomira::platform {
+std::unique_ptr<Platform> create_platform() { return std::make_unique<gtk::GtkPlatform>(); }
+}  // namespace lomira::platform

@@ -1,0 +1,75 @@
+#pragma once
+// The Linux backend: GTK 3 + WebKitGTK (webkit2gtk-4.1).
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/platform.h"
+
+namespace lomira::platform::gtk {
+
+class GtkMenuRenderer;
+
+class GtkPlatform final : public Platform {
+ public:
+  GtkPlatform();
+  ~GtkPlatform() override;
+
+  const PlatformData& data() const override { return linux_platform_data(); }
+  bool post(std::function<void()> task) override;
+  bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
+  int run(std::function<void()> ready) override;
+  void exit_loop(int status) override;
+  void set_quit_handler(std::function<void()> handler) override { quit_handler_ = std::move(handler); }
+
+  std::unique_ptr<Window> create_window(const config::WindowRecord& record, WindowObserver* observer) override;
+  std::unique_ptr<WebView> create_webview(Window& window, WebViewOptions options) override;
+
+  void set_app_menu(menu::NodePtr menu) override;
+  void set_menu_activation_handler(std::function<void(const std::string&)> handler) override {
+    activation_handler_ = std::move(handler);
+  }
+  void show_about(const AboutInfo& info) override;
+  void perform_predefined(menu::PredefinedKind kind) override;
+
+  std::vector<MonitorInfo> monitors() const override;
+  std::optional<MonitorInfo> primary_monitor() const override;
+  Point cursor_position() const override;
+
+  // ---- backend internals -----------------------------------------------------
+  // Runs `fn`, catching any exception: a fault inside an event handler stops the
+  // loop, and run() then ends the process with the fatal report.
+  void guarded(const std::function<void()>& fn);
+  void quit();  // the Quit item and its shortcut
+  void activate_item(const menu::NodePtr& node);
+  const menu::NodePtr& app_menu() const { return app_menu_; }
+  WebKitWebContext* web_context();
+  class GtkWindowImpl* focused_window() const;
+  void window_created(class GtkWindowImpl* w);
+  void window_gone(class GtkWindowImpl* w);
+  const std::vector<class GtkWindowImpl*>& windows() const { return windows_; }
+
+ private:
+  std::thread::id main_thread_;
+  std::atomic<bool> accepting_{true};
+  int exit_status_ = 0;
+  std::exception_ptr fault_;
+  std::string fault_message_;
+  std::function<void()> quit_handler_;
+  std::function<void(const std::string&)> activation_handler_;
+  menu::NodePtr app_menu_;
+  WebKitWebContext* context_ = nullptr;
+  std::vector<class GtkWindowImpl*> windows_;
+};
+
+// MonitorInfo of a GDK monitor.
+MonitorInfo monitor_info(GdkMonitor* monitor);
+
+}  // namespace lomira::platform::gtk

@@ -1,0 +1,200 @@
+#include "platform/gtk/gtk_webview.h"
+
+#include <libsoup/soup.h>
+
+#include <cmath>
+
+#include "platform/gtk/gtk_window.h"
+
+namespace lomira::platform::gtk {
+namespace {
+
+constexpr const char* kImplKey = "lomira-webview";
+
+void message_cb(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+  static_cast<GtkWebViewImpl*>(self)->handle_script_message(result);
+}
+
+}  // namespace
+
+SchemeRequest read_scheme_request(WebKitURISchemeRequest* request, const std::string& webview_label) {
+  SchemeRequest out;
+  out.webview_label = webview_label;
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  out.method = method ? method : "GET";
+  out.url = webkit_uri_scheme_request_get_uri(request);
+  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+    SoupMessageHeadersIter iter;
+    soup_message_headers_iter_init(&iter, headers);
+    const char *name, *value;
+    while (soup_message_headers_iter_next(&iter, &name, &value)) out.headers.emplace_back(name, value);
+  }
+  if (GInputStream* body = webkit_uri_scheme_request_get_http_body(request)) {
+    char buffer[65536];
+    for (;;) {
+      gsize read = 0;
+      if (!g_input_stream_read_all(body, buffer, sizeof buffer, &read, nullptr, nullptr)) break;
+      out.body.append(buffer, read);
+      if (read < sizeof buffer) break;
+    }
+    g_object_unref(body);
+  }
+  return out;
+}
+
+namespace {
+
+// Holds the request until it is answered; the last reference is always let go
+// on the main thread.
+struct PendingRequest {
+  GtkPlatform* platform;
+  WebKitURISchemeRequest* request;
+  std::atomic<bool> answered{false};
+  ~PendingRequest() {
+    WebKitURISchemeRequest* r = request;
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer p) -> gboolean {
+          g_object_unref(p);
+          return G_SOURCE_REMOVE;
+        },
+        r, nullptr);
+  }
+};
+
+void finish(WebKitURISchemeRequest* request, const SchemeResponse& response) {
+  GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* res = webkit_uri_scheme_response_new(stream, static_cast<gint64>(response.body.size()));
+  webkit_uri_scheme_response_set_status(res, static_cast<guint>(response.status), nullptr);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (auto& [name, value] : response.headers) {
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+    if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0)
+      webkit_uri_scheme_response_set_content_type(res, value.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(res, headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, res);
+  g_object_unref(res);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+}  // namespace
+
+SchemeResponder make_scheme_responder(GtkPlatform& platform, WebKitURISchemeRequest* request) {
+  auto pending = std::make_shared<PendingRequest>();
+  pending->platform = &platform;
+  pending->request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request));
+  return [pending](SchemeResponse response) {
+    if (pending->answered.exchange(true)) return;
+    auto task = [pending, response = std::move(response)] { finish(pending->request, response); };
+    if (pending->platform->on_main_thread())
+      task();
+    else
+      pending->platform->post(std::move(task));
+  };
+}
+
+GtkWebViewImpl::GtkWebViewImpl(GtkPlatform& platform, GtkWindowImpl& window, WebViewOptions options)
+    : platform_(platform), window_(window), options_(std::move(options)) {
+  content_manager_ = webkit_user_content_manager_new();
+  for (const UserScript& s : options_.scripts) {
+    WebKitUserScript* script = webkit_user_script_new(
+        s.source.c_str(),
+        s.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_manager_, script);
+    webkit_user_script_unref(script);
+  }
+  g_signal_connect(content_manager_, "script-message-received::ipc", G_CALLBACK(message_cb), this);
+  webkit_user_content_manager_register_script_message_handler(content_manager_, "ipc");
+
+  const config::WindowRecord* r = options_.record;
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  if (r) {
+    if (r->user_agent) webkit_settings_set_user_agent(settings, r->user_agent->c_str());
+    webkit_settings_set_enable_javascript(settings, !r->javascript_disabled);
+  }
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", platform_.web_context(),
+                                       "user-content-manager", content_manager_, "settings", settings, nullptr));
+  g_object_unref(settings);
+  g_object_ref_sink(view_);
+  g_object_set_data(G_OBJECT(view_), kImplKey, this);
+  if (r && r->background_color) {
+    GdkRGBA c{r->background_color->r / 255.0, r->background_color->g / 255.0, r->background_color->b / 255.0,
+              r->background_color->a / 255.0};
+    webkit_web_view_set_background_color(view_, &c);
+  }
+  gtk_box_pack_end(window_.content(), GTK_WIDGET(view_), TRUE, TRUE, 0);
+  gtk_widget_show(GTK_WIDGET(view_));
+  window_.webview = this;
+  if (!r || r->focus) gtk_widget_grab_focus(GTK_WIDGET(view_));
+  if (!options_.url.empty()) webkit_web_view_load_uri(view_, options_.url.c_str());
+}
+
+GtkWebViewImpl::~GtkWebViewImpl() {
+  if (window_.webview == this) window_.webview = nullptr;
+  g_object_set_data(G_OBJECT(view_), kImplKey, nullptr);
+  g_signal_handlers_disconnect_by_data(content_manager_, this);
+  webkit_user_content_manager_unregister_script_message_handler(content_manager_, "ipc");
+  g_object_unref(view_);
+  g_object_unref(content_manager_);
+}
+
+void GtkWebViewImpl::evaluate_script(const std::string& script) {
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+Rect GtkWebViewImpl::bounds() const {
+  GtkAllocation a;
+  gtk_widget_get_allocation(GTK_WIDGET(view_), &a);
+  return {{double(a.x), double(a.y)}, {double(a.width), double(a.height)}};
+}
+
+std::string GtkWebViewImpl::current_url() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  return uri ? uri : "";
+}
+
+void GtkWebViewImpl::load_url(const std::string& url) { webkit_web_view_load_uri(view_, url.c_str()); }
+
+void GtkWebViewImpl::handle_scheme_request(const std::string& scheme, WebKitURISchemeRequest* request) {
+  for (auto& [name, handler] : options_.schemes) {
+    if (name != scheme) continue;
+    SchemeRequest portable = read_scheme_request(request, options_.label);
+    SchemeResponder respond = make_scheme_responder(platform_, request);
+    platform_.guarded([&] { handler(std::move(portable), std::move(respond)); });
+    return;
+  }
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "scheme not served by this view");
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+void GtkWebViewImpl::handle_script_message(WebKitJavascriptResult* message) {
+  if (!options_.ipc_handler) return;
+  JSCValue* value = webkit_javascript_result_get_js_value(message);
+  if (!jsc_value_is_string(value)) return;
+  char* text = jsc_value_to_string(value);
+  ScriptMessage m{options_.label, text ? text : "", std::nullopt};
+  g_free(text);
+  platform_.guarded([&] { options_.ipc_handler(std::move(m)); });
+}
+
+// Scheme requests arrive on the shared context; route them to their view.
+void route_scheme_request(WebKitURISchemeRequest* request, gpointer scheme_name) {
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  auto* impl = view ? static_cast<GtkWebViewImpl*>(g_object_get_data(G_OBJECT(view), kImplKey)) : nullptr;
+  if (!impl) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CLOSED, "web view gone");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  impl->handle_scheme_request(static_cast<const char*>(scheme_name), request);
+}
+
+}  // namespace lomira::platform::gtk

@@ -1,0 +1,46 @@
+#pragma once
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <map>
+
+#include "platform/gtk/gtk_platform.h"
+
+namespace lomira::platform::gtk {
+
+class GtkWindowImpl;
+
+// A WebKitWebView filling its window's content area below the menu bar.
+class GtkWebViewImpl final : public WebView {
+ public:
+  GtkWebViewImpl(GtkPlatform& platform, GtkWindowImpl& window, WebViewOptions options);
+  ~GtkWebViewImpl() override;
+
+  const std::string& label() const override { return options_.label; }
+  void evaluate_script(const std::string& script) override;
+  Rect bounds() const override;
+  std::string current_url() const override;
+  void load_url(const std::string& url) override;
+
+  WebKitWebView* view() const { return view_; }
+  GtkWindowImpl& window() const { return window_; }
+  const WebViewOptions& options() const { return options_; }
+
+  // Custom-scheme requests of this view (main thread).
+  void handle_scheme_request(const std::string& scheme, WebKitURISchemeRequest* request);
+  void handle_script_message(WebKitJavascriptResult* message);
+
+ private:
+  GtkPlatform& platform_;
+  GtkWindowImpl& window_;
+  WebViewOptions options_;
+  WebKitWebView* view_ = nullptr;
+  WebKitUserContentManager* content_manager_ = nullptr;
+};
+
+// Reads a scheme request into the portable form (method, URL, headers, body).
+SchemeRequest read_scheme_request(WebKitURISchemeRequest* request, const std::string& webview_label);
+// A responder that finishes `request` once, on the main thread.
+SchemeResponder make_scheme_responder(GtkPlatform& platform, WebKitURISchemeRequest* request);
+
+}  // namespace lomira::platform::gtk

@@ -1,0 +1,217 @@
+#pragma once
+// The platform layer: native windows, web views, menus, screens and the event
+// loop. The portable core talks to these interfaces only; each backend
+// (platform/gtk for Linux, platform/macos later) implements them.
+//
+// Threading: unless a method says "thread-safe", it must be called on the main
+// thread, which runs the event loop and owns every native object. Other threads
+// use Platform::post() to run work there; the main thread never waits for them.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config/window_record.h"
+#include "platform/menu_model.h"
+#include "platform/platform_data.h"
+#include "platform/types.h"
+
+namespace lomira::platform {
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// ---- custom URL schemes ----------------------------------------------------
+
+struct SchemeRequest {
+  std::string webview_label;
+  std::string method;
+  std::string url;
+  Headers headers;    // as sent, names in their original case
+  std::string body;   // the whole body, bytes
+};
+
+struct SchemeResponse {
+  int status = 200;
+  Headers headers;    // Content-Type included here, so pages can read it
+  std::string body;
+};
+
+// Answers a scheme request once. Thread-safe: the backend finishes the request
+// on the main thread. Dropping it unanswered ends the request with no response
+// data (the page sees a network error only when the view goes away).
+using SchemeResponder = std::function<void(SchemeResponse)>;
+using SchemeHandler = std::function<void(SchemeRequest request, SchemeResponder respond)>;
+
+// ---- script messages ---------------------------------------------------------
+
+struct ScriptMessage {
+  std::string webview_label;
+  std::string body;
+  // The URL of the frame that sent the message at the time it sent it; nullopt
+  // when the backend cannot establish it (such messages must not be admitted).
+  std::optional<std::string> frame_url;
+};
+using ScriptMessageHandler = std::function<void(ScriptMessage)>;
+
+// ---- windows ------------------------------------------------------------------
+
+// Native window events, delivered on the main thread.
+class WindowObserver {
+ public:
+  virtual ~WindowObserver() = default;
+  // The user or the system asks to close the window. Return true to let it
+  // close (the backend then destroys it), false to keep it open.
+  virtual bool close_requested() = 0;
+  virtual void destroyed() = 0;
+  virtual void resized(Size inner) {}
+  virtual void moved(Point outer) {}
+  virtual void focus_changed(bool focused) {}
+  virtual void scale_changed(double scale_factor, Size inner) {}
+  virtual void theme_changed(Theme theme) {}
+};
+
+class WebView;
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual const std::string& label() const = 0;
+
+  virtual std::string title() const = 0;
+  virtual Theme theme() const = 0;
+  virtual double scale_factor() const = 0;
+  virtual Size inner_size() const = 0;
+  virtual Size outer_size() const = 0;
+  virtual Point inner_position() const = 0;
+  virtual Point outer_position() const = 0;
+  virtual bool is_fullscreen() const = 0;
+  virtual bool is_minimized() const = 0;
+  virtual bool is_maximized() const = 0;
+  virtual bool is_focused() const = 0;
+  virtual bool is_decorated() const = 0;
+  virtual bool is_resizable() const = 0;
+  virtual bool is_maximizable() const = 0;
+  virtual bool is_minimizable() const = 0;
+  virtual bool is_closable() const = 0;
+  virtual bool is_visible() const = 0;
+  virtual bool is_enabled() const = 0;
+  virtual bool is_always_on_top() const = 0;
+  virtual std::optional<MonitorInfo> current_monitor() const = 0;
+
+  virtual void set_maximized(bool maximized) = 0;
+  virtual void set_minimized(bool minimized) = 0;
+  virtual void set_fullscreen(bool fullscreen) = 0;
+  // Asks to close, as the close button does (the observer decides).
+  virtual void request_close() = 0;
+  // Destroys the window and its web views without asking.
+  virtual void destroy() = 0;
+
+  // The menu bar shown in this window (on Linux the menu bar sits in the window
+  // above the web view); nullptr removes it.
+  virtual void set_menu_bar(menu::NodePtr menu) = 0;
+  // Shows `menu` as a context menu at `position` (content-area coordinates, top-
+  // left origin, points) or at the pointer, and calls `closed` once it is gone.
+  virtual void popup_menu(menu::NodePtr menu, std::optional<Point> position, std::function<void()> closed) = 0;
+};
+
+// ---- web views ----------------------------------------------------------------
+
+struct UserScript {
+  std::string source;
+  bool main_frame_only = true;
+};
+
+// Drag of files (or anything else) over a web view, while the shell takes drags.
+struct DragEvent {
+  enum class Kind { Enter, Over, Drop, Leave };
+  Kind kind = Kind::Enter;
+  std::vector<std::string> paths;  // absolute file paths (Enter, Drop)
+  Point position;                  // content area, top-left origin, points
+};
+
+class WebViewObserver {
+ public:
+  virtual ~WebViewObserver() = default;
+  virtual void drag(const DragEvent& event) {}
+};
+
+struct WebViewOptions {
+  std::string label;
+  std::string url;                       // the start address
+  std::string page_origin;               // for the built-in scheme's Access-Control-Allow-Origin
+  std::vector<UserScript> scripts;       // run at document start, in order
+  std::vector<std::pair<std::string, SchemeHandler>> schemes;  // "shell", "ipc"
+  ScriptMessageHandler ipc_handler;      // the "ipc" script message handler
+  const config::WindowRecord* record = nullptr;  // web view settings
+  WebViewObserver* observer = nullptr;
+};
+
+class WebView {
+ public:
+  virtual ~WebView() = default;
+  virtual const std::string& label() const = 0;
+  // Runs `script` in the main frame's page world. Failures are ignored.
+  virtual void evaluate_script(const std::string& script) = 0;
+  // Frame relative to the containing view: top-left origin, points.
+  virtual Rect bounds() const = 0;
+  virtual std::string current_url() const = 0;
+  virtual void load_url(const std::string& url) = 0;
+};
+
+// ---- the application ------------------------------------------------------------
+
+struct AboutInfo {
+  std::optional<std::string> name, version, short_version, copyright, credits, comments, website,
+      website_label, license;
+  std::vector<std::string> authors;
+  std::optional<config::Image> icon;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // The running platform's conventions (OS name, menu tables, directories).
+  virtual const PlatformData& data() const = 0;
+
+  // Thread-safe. Queues `task` to run on the main thread. Returns false when the
+  // loop is gone or stopping; the task is then dropped without running.
+  virtual bool post(std::function<void()> task) = 0;
+  // Thread-safe.
+  virtual bool on_main_thread() const = 0;
+
+  // Runs the event loop on the calling (main) thread. `ready` runs once, before
+  // any other event. Returns the status given to exit_loop().
+  virtual int run(std::function<void()> ready) = 0;
+  // Stops the loop; run() returns `status` after the current event.
+  virtual void exit_loop(int status) = 0;
+  // Called when the user quits the application (Quit item or its shortcut): the
+  // handler runs the exit clean-up and ends the process.
+  virtual void set_quit_handler(std::function<void()> handler) = 0;
+
+  virtual std::unique_ptr<Window> create_window(const config::WindowRecord& record, WindowObserver* observer) = 0;
+  // Creates the web view filling `window`'s content area.
+  virtual std::unique_ptr<WebView> create_webview(Window& window, WebViewOptions options) = 0;
+
+  // The application's menu bar; shown in every window on Linux.
+  virtual void set_app_menu(menu::NodePtr menu) = 0;
+  // Activation of a page-made item (plain, check, icon) anywhere: the backend
+  // flips a check item first, then calls this with the item's id.
+  virtual void set_menu_activation_handler(std::function<void(const std::string& id)> handler) = 0;
+  virtual void show_about(const AboutInfo& info) = 0;
+  // Runs a predefined item's native action on the focused window.
+  virtual void perform_predefined(menu::PredefinedKind kind) = 0;
+
+  virtual std::vector<MonitorInfo> monitors() const = 0;
+  virtual std::optional<MonitorInfo> primary_monitor() const = 0;
+  // The pointer in the global display space: points, top-left origin.
+  virtual Point cursor_position() const = 0;
+};
+
+// The backend of the running platform (GTK on Linux). Defined by the backend.
+std::unique_ptr<Platform> create_platform();
+
+}  // namespace lomira::platform

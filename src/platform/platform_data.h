@@ -1,0 +1,46 @@
+#pragma once
+// Conventions of a platform as plain data: its OS name, which modifier
+// "CmdOrCtrl" means, the labels and shortcuts of the built-in menu items, and
+// the layout of the standard application menu. Both the Linux and the macOS
+// tables live here so that either can be tested on any host.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/menu_model.h"
+
+namespace lomira::platform {
+
+struct PredefinedItemData {
+  // Default label, mnemonic markers included ("&Copy"); "{name}" stands for
+  // the application's name. Empty for separators.
+  std::string label;
+  std::optional<menu::Accelerator> shortcut;
+  // False when the platform has no such action (the item is left out of the
+  // standard menu and shown disabled when a page asks for it).
+  bool available = true;
+};
+
+struct StandardSubmenu {
+  std::string title;  // "{name}" for the application submenu
+  std::optional<std::string> id;  // "__shell_window_menu__", "__shell_help_menu__"
+  std::vector<menu::PredefinedKind> items;
+};
+
+struct PlatformData {
+  std::string os_name;             // "linux", "macos"
+  menu::Modifier command_modifier;  // what CmdOrCtrl and "Cmd" in menu tables mean
+  std::string path_separator;      // "/"
+  std::string path_delimiter;      // ":"
+  std::vector<StandardSubmenu> app_menu;
+  PredefinedItemData predefined(menu::PredefinedKind kind) const;
+  std::vector<PredefinedItemData> predefined_items;  // indexed by PredefinedKind
+};
+
+const PlatformData& linux_platform_data();
+const PlatformData& macos_platform_data();
+
+inline constexpr const char* kWindowMenuId = "__shell_window_menu__";
+inline constexpr const char* kHelpMenuId = "__shell_help_menu__";
+
+}  // namespace lomira::platform

@@ -1,0 +1,99 @@
+#pragma once
+// The shell's application state: the compiled-in context, the platform, the
+// window and web view registries, the resource registries, the command modules
+// and the shared tables of the bridge. Created on the main thread at start-up
+// and alive until the process ends.
+//
+// Thread-safety: the registries are behind their own mutexes and safe from any
+// thread; native objects (platform::Window, platform::WebView) are reached only
+// on the main thread.
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "bridge/module_registry.h"
+#include "bridge/worker_pool.h"
+#include "commands/resource_registry.h"
+#include "config/app_context.h"
+#include "platform/platform.h"
+
+namespace lomira::bridge {
+class ChannelDataQueue;
+class EventHub;
+}  // namespace lomira::bridge
+namespace lomira::commands {
+class MenuEventChannels;
+}
+
+namespace lomira {
+
+struct WindowEntry {
+  std::string label;
+  platform::Window* window = nullptr;  // main thread only; null once destroyed
+  ResourceRegistry resources;
+};
+
+struct WebViewEntry {
+  std::string label;
+  std::string window_label;
+  platform::WebView* webview = nullptr;  // main thread only; null once destroyed
+  ResourceRegistry resources;
+};
+
+class AppState {
+ public:
+  AppState(config::AppContext context, platform::Platform& platform, std::string invoke_key);
+  ~AppState();
+  AppState(const AppState&) = delete;
+  AppState& operator=(const AppState&) = delete;
+
+  const config::AppContext& context() const { return context_; }
+  const config::ConfigRecord& config() const { return context_.config; }
+  platform::Platform& platform() { return platform_; }
+  const std::string& invoke_key() const { return invoke_key_; }
+
+  ModuleRegistry& modules() { return modules_; }
+  bridge::WorkerPool& workers() { return *workers_; }
+  ResourceRegistry& app_resources() { return app_resources_; }
+  bridge::ChannelDataQueue& channel_queue() { return *channel_queue_; }
+  bridge::EventHub& events() { return *events_; }
+  commands::MenuEventChannels& menu_channels() { return *menu_channels_; }
+
+  // ---- registries (thread-safe) -------------------------------------------
+  std::shared_ptr<WindowEntry> window(std::string_view label) const;
+  std::shared_ptr<WebViewEntry> webview(std::string_view label) const;
+  std::vector<std::string> window_labels() const;
+  std::vector<std::shared_ptr<WebViewEntry>> webviews() const;
+  std::vector<std::shared_ptr<WindowEntry>> windows() const;
+  void add_window(std::shared_ptr<WindowEntry> entry);
+  void add_webview(std::shared_ptr<WebViewEntry> entry);
+  // Removes the window and each of its web views from the registries.
+  void remove_window(std::string_view label);
+
+  // The application menu bar currently installed (main thread).
+  menu::NodePtr app_menu;
+
+  // Clean-up before exit: the application's resources, then each window's,
+  // then each web view's.
+  void clear_resources();
+
+ private:
+  config::AppContext context_;
+  platform::Platform& platform_;
+  std::string invoke_key_;
+  ModuleRegistry modules_;
+  std::unique_ptr<bridge::WorkerPool> workers_;
+  ResourceRegistry app_resources_;
+  std::unique_ptr<bridge::ChannelDataQueue> channel_queue_;
+  std::unique_ptr<bridge::EventHub> events_;
+  std::unique_ptr<commands::MenuEventChannels> menu_channels_;
+
+  mutable std::mutex registry_mutex_;
+  std::map<std::string, std::shared_ptr<WindowEntry>, std::less<>> windows_;
+  std::map<std::string, std::shared_ptr<WebViewEntry>, std::less<>> webviews_;
+};
+
+}  // namespace lomira

@@ -1,0 +1,213 @@
+"""End-to-end harness: a private X server, a page server on 127.0.0.1 and the
+real app binary.
+
+Pages report back to the test by POSTing JSON to /report on the page server;
+tests wait for those reports with `server.wait_report()`.
+"""
+import http.server
+import json
+import os
+import queue
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+BUILD_DIR = Path(os.environ.get("LOMIRA_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
+PAGES_DIR = Path(__file__).resolve().parent / "pages"
+TESTSHELL = BUILD_DIR / "lomira-ai-testshell"
+PRODUCT = BUILD_DIR / "lomira-ai"
+
+
+class XServer:
+    """Xvfb on a free display, optionally with a window manager."""
+
+    def __init__(self, width=1920, height=1080, window_manager=False):
+        read_fd, write_fd = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
+             "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = f":{number}"
+        self.wm = None
+        if window_manager:
+            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(0.5)
+
+    def env(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        return env
+
+    def xdotool(self, *args, check=True):
+        result = subprocess.run(["xdotool", *[str(a) for a in args]], env=self.env(), capture_output=True,
+                                text=True, timeout=30)
+        if check and result.returncode != 0:
+            raise RuntimeError(f"xdotool {args} failed: {result.stderr}")
+        return result.stdout.strip()
+
+    def close(self):
+        for p in (self.wm, self.proc):
+            if p and p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+
+
+class _Handler(http.server.BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def _route(self):
+        return self.server.owner.routes.get(self.path.split("?")[0])
+
+    def do_GET(self):
+        route = self._route()
+        if route is not None:
+            status, headers, body = route(self)
+        else:
+            path = self.path.split("?")[0].lstrip("/") or "index.html"
+            file = (self.server.owner.root / path).resolve()
+            if not str(file).startswith(str(self.server.owner.root.resolve())) or not file.is_file():
+                status, headers, body = 404, {"Content-Type": "text/plain"}, b"not found"
+            else:
+                ctype = "text/html" if file.suffix == ".html" else "application/javascript" \
+                    if file.suffix == ".js" else "application/octet-stream"
+                status, headers, body = 200, {"Content-Type": ctype}, file.read_bytes()
+        self.send_response(status)
+        for k, v in headers.items():
+            self.send_header(k, v)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", 0))
+        data = self.rfile.read(length)
+        if self.path.startswith("/report"):
+            try:
+                self.server.owner.reports.put(json.loads(data))
+            except ValueError:
+                self.server.owner.reports.put({"unparsable": data.decode("utf-8", "replace")})
+        self.send_response(200)
+        self.send_header("Access-Control-Allow-Origin", "*")
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
+    def do_OPTIONS(self):
+        self.send_response(200)
+        self.send_header("Access-Control-Allow-Origin", "*")
+        self.send_header("Access-Control-Allow-Headers", "*")
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
+
+class PageServer:
+    """Serves a folder on 127.0.0.1 and collects the pages' reports."""
+
+    def __init__(self, root=PAGES_DIR, host="127.0.0.1", port=0):
+        self.root = Path(root)
+        self.reports = queue.Queue()
+        self.routes = {}
+        self.httpd = http.server.ThreadingHTTPServer((host, port), _Handler)
+        self.httpd.owner = self
+        self.port = self.httpd.server_address[1]
+        self.host = host
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def url(self, path=""):
+        return f"http://{self.host}:{self.port}/{path.lstrip('/')}"
+
+    def wait_report(self, timeout=20, match=None):
+        """The next report (for which `match(report)` holds, when given)."""
+        deadline = time.time() + timeout
+        while True:
+            remaining = deadline - time.time()
+            if remaining <= 0:
+                raise TimeoutError("no report from the page")
+            try:
+                report = self.reports.get(timeout=remaining)
+            except queue.Empty:
+                raise TimeoutError("no report from the page")
+            if match is None or match(report):
+                return report
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class App:
+    """The app binary running in `xserver`."""
+
+    def __init__(self, xserver, start_url=None, binary=TESTSHELL, args=(), env=None, data_home=None):
+        self.xserver = xserver
+        self.tmp = tempfile.mkdtemp(prefix="lomira-e2e-")
+        home = data_home or self.tmp
+        full_env = xserver.env()
+        full_env.update({
+            "XDG_DATA_HOME": str(Path(home) / "data"),
+            "XDG_CACHE_HOME": str(Path(home) / "cache"),
+            "XDG_CONFIG_HOME": str(Path(home) / "config"),
+            "NO_AT_BRIDGE": "1",
+            "GDK_BACKEND": "x11",
+        })
+        if start_url is not None:
+            full_env["LOMIRA_TEST_START_URL"] = start_url
+        full_env.update(env or {})
+        self.proc = subprocess.Popen([str(binary), *args], env=full_env, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+        self._out = None
+
+    def wait(self, timeout=20):
+        try:
+            out, err = self.proc.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            out, err = self.proc.communicate()
+            raise
+        self._out = (out.decode(errors="replace"), err.decode(errors="replace"))
+        return self.proc.returncode
+
+    @property
+    def stderr(self):
+        return self._out[1] if self._out else ""
+
+    def window_id(self, timeout=20):
+        """The X id of the app's top-level window titled "lomira.ai"."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            out = self.xserver.xdotool("search", "--onlyvisible", "--pid", self.proc.pid, "--name", r"^lomira\.ai$",
+                                       check=False)
+            if out:
+                return out.splitlines()[0]
+            if self.proc.poll() is not None:
+                raise RuntimeError(f"app exited early with {self.proc.returncode}")
+            time.sleep(0.1)
+        raise TimeoutError("app window did not appear")
+
+    def key(self, keys):
+        wid = self.window_id()
+        self.xserver.xdotool("windowactivate", "--sync", wid, check=False)
+        self.xserver.xdotool("windowfocus", "--sync", wid, check=False)
+        self.xserver.xdotool("key", "--clearmodifiers", keys)
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        shutil.rmtree(self.tmp, ignore_errors=True)
