@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_menu.h"
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,10 +31,13 @@ class ItemBinding : public menu::NodeObserver, public std::enable_shared_from_th
   void children_changed(Node&) override {}
 
   void update();
+  void update_icon();
 
   GtkPlatform& platform_;
   NodePtr node_;
   GtkWidget* widget_;
+  GtkWidget* image_ = nullptr;  // the icon, in the item's box
+  GtkWidget* label_ = nullptr;  // a GtkAccelLabel
   GtkAccelGroup* accel_group_;
   guint accel_key_ = 0;
   GdkModifierType accel_mods_ = GdkModifierType(0);
@@ -71,6 +75,9 @@ void on_item_activate(GtkMenuItem* item, gpointer data) {
   binding->platform_.guarded([&] { binding->platform_.activate_item(node); });
 }
 
+// Menu icons are drawn at this size (pixels); larger images are scaled down.
+constexpr int kIconSize = 16;
+
 GtkWidget* make_item_widget(GtkPlatform& platform, const NodePtr& node, GtkAccelGroup* accel_group) {
   GtkWidget* widget = nullptr;
   if (node->kind() == MenuKind::Predefined && node->predefined == menu::PredefinedKind::Separator) {
@@ -78,11 +85,23 @@ GtkWidget* make_item_widget(GtkPlatform& platform, const NodePtr& node, GtkAccel
     gtk_widget_show(widget);
     return widget;
   }
-  switch (node->kind()) {
-    case MenuKind::Check: widget = gtk_check_menu_item_new_with_label(""); break;
-    default: widget = gtk_menu_item_new_with_label(""); break;
-  }
+  widget = node->kind() == MenuKind::Check ? gtk_check_menu_item_new() : gtk_menu_item_new();
+  // The item's child: an icon (shown when the node has one) and a label that
+  // also shows the shortcut.
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+  GtkWidget* image = gtk_image_new();
+  GtkWidget* label = gtk_accel_label_new("");
+  gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+  gtk_label_set_use_underline(GTK_LABEL(label), FALSE);
+  gtk_box_pack_start(GTK_BOX(box), image, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), label, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(widget), box);
+  gtk_widget_show(box);
+  gtk_widget_show(label);
+
   auto binding = std::make_shared<ItemBinding>(platform, node, widget, accel_group);
+  binding->image_ = image;
+  binding->label_ = label;
   if (node->kind() == MenuKind::Submenu || node->kind() == MenuKind::Menu) {
     GtkWidget* submenu = gtk_menu_new();
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), submenu);
@@ -98,28 +117,52 @@ GtkWidget* make_item_widget(GtkPlatform& platform, const NodePtr& node, GtkAccel
   return widget;
 }
 
+void ItemBinding::update_icon() {
+  const auto& icon = node_->icon();
+  if (!icon) {
+    gtk_image_clear(GTK_IMAGE(image_));
+    gtk_widget_hide(image_);
+    return;
+  }
+  if (const auto* name = std::get_if<std::string>(&*icon)) {
+    const char* themed = freedesktop_icon_name(*name);
+    gtk_image_set_from_icon_name(GTK_IMAGE(image_), themed ? themed : "image-missing", GTK_ICON_SIZE_MENU);
+  } else {
+    GdkPixbuf* pixbuf = pixbuf_from_image(std::get<config::Image>(*icon), kIconSize);
+    if (!pixbuf) {
+      gtk_image_clear(GTK_IMAGE(image_));
+      gtk_widget_hide(image_);
+      return;
+    }
+    gtk_image_set_from_pixbuf(GTK_IMAGE(image_), pixbuf);
+    g_object_unref(pixbuf);
+  }
+  gtk_widget_show(image_);
+}
+
 void ItemBinding::update() {
   updating_ = true;
   std::string label = node_->text();
   if (node_->kind() == MenuKind::Predefined && node_->predefined) {
     auto data = platform_.data().predefined(*node_->predefined);
-    if (label.empty()) label = data.label;
-    const char* app_name = g_get_application_name();
-    std::string name = app_name ? app_name : "";
-    auto pos = label.find("{name}");
-    if (pos != std::string::npos) {
-      label.replace(pos, 6, name);
-      // trim surrounding white space
-      auto b = label.find_first_not_of(' ');
-      auto e = label.find_last_not_of(' ');
-      label = b == std::string::npos ? "" : label.substr(b, e - b + 1);
+    if (label.empty()) {
+      // The table's label, with the application's name put in.
+      label = data.label;
+      if (auto pos = label.find("{name}"); pos != std::string::npos) {
+        const char* app_name = g_get_application_name();
+        label.replace(pos, 6, app_name ? app_name : "");
+        auto b = label.find_first_not_of(" \t\n\r\f\v");
+        auto e = label.find_last_not_of(" \t\n\r\f\v");
+        label = b == std::string::npos ? "" : label.substr(b, e - b + 1);
+      }
+      label = menu::strip_mnemonics(label);
     }
-    label = menu::strip_mnemonics(label);
     gtk_widget_set_sensitive(widget_, data.available);
   } else {
     gtk_widget_set_sensitive(widget_, node_->enabled());
   }
-  gtk_menu_item_set_label(GTK_MENU_ITEM(widget_), label.c_str());
+  gtk_label_set_text(GTK_LABEL(label_), label.c_str());
+  update_icon();
   if (GTK_IS_CHECK_MENU_ITEM(widget_))
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget_), node_->checked());
 
@@ -135,10 +178,9 @@ void ItemBinding::update() {
     accel_mods_ = mods;
     if (accel_group_ && key)
       gtk_widget_add_accelerator(widget_, "activate", accel_group_, key, mods, GTK_ACCEL_VISIBLE);
-    // Context menus have no accel group: show the shortcut text all the same.
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget_));
-    if (GTK_IS_ACCEL_LABEL(child)) gtk_accel_label_set_accel(GTK_ACCEL_LABEL(child), key, mods);
   }
+  // Shown in context menus too, which have no accel group.
+  gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label_), accel_key_, accel_mods_);
   updating_ = false;
 }
 
@@ -200,6 +242,23 @@ bool accelerator_to_gdk(const menu::Accelerator& accel, guint* keyval, GdkModifi
   }
   *keyval = key;
   return key != 0;
+}
+
+GdkPixbuf* pixbuf_from_image(const config::Image& image, int max_size) {
+  const std::uint64_t w = image.width, h = image.height;
+  if (w == 0 || h == 0 || w * 4 > std::uint64_t(std::numeric_limits<int>::max()) ||
+      h > std::uint64_t(std::numeric_limits<int>::max()) || image.rgba.size() / 4 / w < h)
+    return nullptr;  // too few bytes for the size: no image
+  GBytes* bytes = g_bytes_new(image.rgba.data(), w * h * 4);
+  GdkPixbuf* pixbuf =
+      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, int(w), int(h), int(w) * 4);
+  g_bytes_unref(bytes);
+  if (!pixbuf || max_size <= 0 || (w <= std::uint64_t(max_size) && h <= std::uint64_t(max_size))) return pixbuf;
+  double scale = double(max_size) / double(std::max(w, h));
+  int sw = std::max(1, int(double(w) * scale)), sh = std::max(1, int(double(h) * scale));
+  GdkPixbuf* scaled = gdk_pixbuf_scale_simple(pixbuf, sw, sh, GDK_INTERP_BILINEAR);
+  g_object_unref(pixbuf);
+  return scaled;
 }
 
 const char* freedesktop_icon_name(std::string_view n) {

@@ -20,6 +20,11 @@ void bind_menu_shell(GtkPlatform& platform, GtkMenuShell* shell, const menu::Nod
 // GDK equivalent.
 bool accelerator_to_gdk(const menu::Accelerator& accel, guint* keyval, GdkModifierType* mods);
 
+// A pixbuf of `image` (RGBA, four bytes per pixel), scaled down to fit
+// `max_size` pixels when larger (0: no scaling); nullptr when the image has
+// fewer bytes than its size needs. The caller owns the reference.
+GdkPixbuf* pixbuf_from_image(const config::Image& image, int max_size);
+
 // freedesktop icon name for a native icon name ("User" -> "avatar-default").
 const char* freedesktop_icon_name(std::string_view native_name);
 

@@ -245,47 +245,74 @@ void GtkWindowImpl::set_menu_bar(menu::NodePtr menu) {
   gtk_widget_show(menu_bar_);
 }
 
+namespace {
+
+// A context menu's answer: `closed` runs once, after the menu is gone.
+struct PopupState {
+  std::function<void()> closed;
+  bool finishing = false;
+};
+constexpr const char* kPopupState = "lomira-popup-state";
+
+// Destroys the context menu and calls its `closed` once. Runs from an idle
+// callback: "deactivate" comes before the chosen item's "activate", and the
+// activation must have run first.
+void finish_popup(GtkWidget* popup) {
+  auto* state = static_cast<PopupState*>(g_object_get_data(G_OBJECT(popup), kPopupState));
+  if (!state || state->finishing) return;
+  state->finishing = true;
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer data) -> gboolean {
+        GtkWidget* popup = GTK_WIDGET(data);
+        auto* state = static_cast<PopupState*>(g_object_get_data(G_OBJECT(popup), kPopupState));
+        std::function<void()> closed = std::move(state->closed);
+        gtk_widget_destroy(popup);
+        g_object_unref(popup);  // the reference popup_menu took
+        if (closed) closed();
+        return G_SOURCE_REMOVE;
+      },
+      popup, nullptr);
+}
+
+}  // namespace
+
 void GtkWindowImpl::popup_menu(menu::NodePtr menu, std::optional<Point> position, std::function<void()> closed) {
   GtkWidget* popup = gtk_menu_new();
   g_object_ref_sink(popup);
+  g_object_set_data_full(G_OBJECT(popup), kPopupState, new PopupState{std::move(closed)},
+                         [](gpointer p) { delete static_cast<PopupState*>(p); });
   bind_menu_shell(platform_, GTK_MENU_SHELL(popup), menu, nullptr);
-  auto* done = new std::function<void()>(std::move(closed));
-  // "deactivate" comes before the chosen item's "activate"; answer once the
-  // activation has run, from an idle callback.
-  g_signal_connect_data(
-      popup, "deactivate",
-      G_CALLBACK(+[](GtkMenuShell* shell, gpointer data) {
-        g_idle_add_full(
-            G_PRIORITY_DEFAULT_IDLE,
-            [](gpointer d) -> gboolean {
-              auto* pair = static_cast<std::pair<GtkWidget*, std::function<void()>*>*>(d);
-              if (*pair->second) (*pair->second)();
-              gtk_widget_destroy(pair->first);
-              g_object_unref(pair->first);
-              delete pair->second;
-              delete pair;
-              return G_SOURCE_REMOVE;
-            },
-            new std::pair<GtkWidget*, std::function<void()>*>(GTK_WIDGET(shell),
-                                                               static_cast<std::function<void()>*>(data)),
-            nullptr);
-      }),
-      done, nullptr, GConnectFlags(0));
+  g_signal_connect(popup, "deactivate", G_CALLBACK(+[](GtkMenuShell* shell, gpointer) {
+                     finish_popup(GTK_WIDGET(shell));
+                   }),
+                   nullptr);
   gtk_menu_attach_to_widget(GTK_MENU(popup), GTK_WIDGET(window_), nullptr);
   GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (!gdk || !gtk_widget_get_visible(GTK_WIDGET(window_))) {
+    finish_popup(popup);  // nothing to show it over; still answer
+    return;
+  }
   GdkRectangle rect{0, 0, 1, 1};
   if (position) {
-    rect.x = static_cast<int>(std::lround(position->x));
-    rect.y = static_cast<int>(std::lround(position->y));
+    // Positions are relative to the web view, below the menu bar.
+    int x = static_cast<int>(std::lround(position->x));
+    int y = static_cast<int>(std::lround(position->y));
+    rect.x = x;
+    rect.y = y;
+    if (webview) {
+      int wx = 0, wy = 0;
+      if (gtk_widget_translate_coordinates(GTK_WIDGET(webview->view()), GTK_WIDGET(window_), x, y, &wx, &wy)) {
+        rect.x = wx;
+        rect.y = wy;
+      }
+    }
   } else {
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdk));
     gdk_window_get_device_position(gdk, gdk_seat_get_pointer(seat), &rect.x, &rect.y, nullptr);
   }
   gtk_menu_popup_at_rect(GTK_MENU(popup), gdk, &rect, GDK_GRAVITY_SOUTH_EAST, GDK_GRAVITY_NORTH_WEST, nullptr);
-  if (!gtk_widget_get_visible(popup)) {
-    // Could not grab the pointer: nothing shown; still answer.
-    gtk_menu_shell_deactivate(GTK_MENU_SHELL(popup));
-  }
+  if (!gtk_widget_get_visible(popup)) finish_popup(popup);  // could not grab the pointer: nothing shown
 }
 
 gboolean GtkWindowImpl::on_delete() {
