@@ -1,6 +1,7 @@
 #include "base/percent_encoding.h"
 
 #include <array>
+#include <cstring>
 
 namespace lomira::url {
 namespace {
@@ -94,14 +95,17 @@ bool in_encode_set(unsigned char byte, EncodeSet set) noexcept {
 
 void percent_encode_append(std::string& out, std::string_view input, EncodeSet set) {
   const unsigned shift = static_cast<unsigned>(set);
-  for (char ch : input) {
-    const auto b = static_cast<unsigned char>(ch);
-    if ((kEncodeTable[b] >> shift) & 1u) {
-      const char enc[3] = {'%', kUpperHex[b >> 4], kUpperHex[b & 0xF]};
-      out.append(enc, 3);
-    } else {
-      out.push_back(ch);
-    }
+  const char* p = input.data();
+  const char* const end = p + input.size();
+  while (p < end) {
+    // Copy the run of bytes that stay as they are in one go.
+    const char* run = p;
+    while (p < end && ((kEncodeTable[static_cast<unsigned char>(*p)] >> shift) & 1u) == 0) ++p;
+    out.append(run, static_cast<std::size_t>(p - run));
+    if (p == end) break;
+    const auto b = static_cast<unsigned char>(*p++);
+    const char enc[3] = {'%', kUpperHex[b >> 4], kUpperHex[b & 0xF]};
+    out.append(enc, 3);
   }
 }
 
@@ -134,6 +138,15 @@ std::string percent_decode(std::string_view input) {
 bool is_valid_utf8(std::string_view input) noexcept {
   std::size_t i = 0;
   while (i < input.size()) {
+    // Skip ASCII eight bytes at a time.
+    if (i + 8 <= input.size()) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, input.data() + i, 8);
+      if ((chunk & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(input[i]) < 0x80) {
       ++i;
       continue;

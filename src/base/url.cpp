@@ -66,7 +66,14 @@ bool starts_with_windows_drive_letter(std::string_view s) noexcept {
 std::string_view preprocess(std::string_view input, std::string& storage) {
   while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) input.remove_prefix(1);
   while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
-  if (input.find_first_of("\t\n\r") == std::string_view::npos) return input;
+  bool has_tab_or_newline = false;
+  for (char c : input) {
+    if (c == '\t' || c == '\n' || c == '\r') {
+      has_tab_or_newline = true;
+      break;
+    }
+  }
+  if (!has_tab_or_newline) return input;
   storage.clear();
   storage.reserve(input.size());
   for (char c : input) {
@@ -156,6 +163,7 @@ class Parser {
   void shorten_path();
 
   bool set_host(std::string_view text);
+  void append_userinfo(std::string_view text);
   bool step(int c);  // runs the state machine for one code point; false on failure
 
   std::string_view input_;
@@ -204,8 +212,18 @@ bool Parser::set_host(std::string_view text) {
   return true;
 }
 
+void Parser::append_userinfo(std::string_view text) {
+  if (!password_token_seen_) {
+    const std::size_t colon = text.find(':');
+    percent_encode_append(url_.username_, text.substr(0, colon), EncodeSet::userinfo);
+    if (colon == std::string_view::npos) return;
+    password_token_seen_ = true;
+    text.remove_prefix(colon + 1);
+  }
+  percent_encode_append(url_.password_, text, EncodeSet::userinfo);
+}
+
 std::optional<Url> Parser::run() {
-  buffer_.reserve(64);
   for (;; ++pointer_) {
     if (!step(at(pointer_))) return std::nullopt;
     if (pointer_ >= size()) break;
@@ -217,7 +235,6 @@ bool Parser::step(int c) {
   switch (state_) {
     case State::scheme_start:
       if (is_ascii_alpha(c)) {
-        buffer_.push_back(to_lower(c));
         state_ = State::scheme;
       } else {
         state_ = State::no_scheme;
@@ -226,13 +243,12 @@ bool Parser::step(int c) {
       return true;
 
     case State::scheme:
-      if (is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.') {
-        buffer_.push_back(to_lower(c));
-        return true;
-      }
+      // The scheme starts at the first code point: the scheme start state only runs there.
+      while (is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.') c = at(++pointer_);
       if (c == ':') {
-        set_scheme(buffer_);
-        buffer_.clear();
+        url_.scheme_.assign(input_.substr(0, static_cast<std::size_t>(pointer_)));
+        for (char& ch : url_.scheme_) ch = to_lower(static_cast<unsigned char>(ch));
+        url_.special_ = is_special_scheme(url_.scheme_);
         if (url_.scheme_ == "file") {
           state_ = State::file;
         } else if (url_.special_ && base_ != nullptr && base_->scheme_ == url_.scheme_) {
@@ -249,7 +265,6 @@ bool Parser::step(int c) {
         }
         return true;
       }
-      buffer_.clear();
       state_ = State::no_scheme;
       pointer_ = -1;  // start over from the first code point
       return true;
@@ -341,74 +356,67 @@ bool Parser::step(int c) {
       }
       return true;
 
-    case State::authority:
+    case State::authority: {
+      // Everything up to the next '@' or the end of the authority is the buffer of the Standard.
+      const std::size_t start = static_cast<std::size_t>(pointer_);
+      while (c != '@' && !ends_authority(c)) c = at(++pointer_);
+      const std::string_view segment = input_.substr(start, static_cast<std::size_t>(pointer_) - start);
       if (c == '@') {
-        if (at_sign_seen_) buffer_.insert(0, "%40");
+        // A second '@' belongs to the credentials, as "%40".
+        if (at_sign_seen_) append_userinfo("%40");
         at_sign_seen_ = true;
-        for (char ch : buffer_) {
-          if (ch == ':' && !password_token_seen_) {
-            password_token_seen_ = true;
-            continue;
-          }
-          const char one[1] = {ch};
-          percent_encode_append(password_token_seen_ ? url_.password_ : url_.username_, std::string_view(one, 1),
-                                EncodeSet::userinfo);
-        }
-        buffer_.clear();
-      } else if (ends_authority(c)) {
-        if (at_sign_seen_ && buffer_.empty()) return false;
-        pointer_ -= static_cast<std::ptrdiff_t>(buffer_.size()) + 1;
-        buffer_.clear();
-        state_ = State::host;
+        append_userinfo(segment);
       } else {
-        buffer_.push_back(static_cast<char>(c));
+        if (at_sign_seen_ && segment.empty()) return false;
+        pointer_ -= static_cast<std::ptrdiff_t>(segment.size()) + 1;
+        state_ = State::host;
       }
       return true;
+    }
 
-    case State::host:
-      if (c == ':' && !inside_brackets_) {
-        if (buffer_.empty()) return false;
-        if (!set_host(buffer_)) return false;
-        buffer_.clear();
-        state_ = State::port;
-      } else if (ends_authority(c)) {
-        --pointer_;
-        if (url_.special_ && buffer_.empty()) return false;
-        if (!set_host(buffer_)) return false;
-        buffer_.clear();
-        state_ = State::path_start;
-      } else {
+    case State::host: {
+      const std::size_t start = static_cast<std::size_t>(pointer_);
+      while (!(c == ':' && !inside_brackets_) && !ends_authority(c)) {
         if (c == '[') inside_brackets_ = true;
         if (c == ']') inside_brackets_ = false;
-        buffer_.push_back(static_cast<char>(c));
+        c = at(++pointer_);
+      }
+      const std::string_view text = input_.substr(start, static_cast<std::size_t>(pointer_) - start);
+      if (c == ':') {
+        if (text.empty()) return false;
+        if (!set_host(text)) return false;
+        state_ = State::port;
+      } else {
+        --pointer_;
+        if (url_.special_ && text.empty()) return false;
+        if (!set_host(text)) return false;
+        state_ = State::path_start;
       }
       return true;
+    }
 
-    case State::port:
-      if (is_ascii_digit(c)) {
-        buffer_.push_back(static_cast<char>(c));
-        return true;
+    case State::port: {
+      std::uint32_t port = 0;
+      bool has_digits = false;
+      while (is_ascii_digit(c)) {
+        port = port * 10 + static_cast<std::uint32_t>(c - '0');
+        if (port > 65535) return false;
+        has_digits = true;
+        c = at(++pointer_);
       }
-      if (ends_authority(c)) {
-        if (!buffer_.empty()) {
-          std::uint32_t port = 0;
-          for (char d : buffer_) {
-            port = port * 10 + static_cast<std::uint32_t>(d - '0');
-            if (port > 65535) return false;
-          }
-          const auto def = default_port(url_.scheme_);
-          if (def && *def == port) {
-            url_.port_.reset();
-          } else {
-            url_.port_ = static_cast<std::uint16_t>(port);
-          }
-          buffer_.clear();
+      if (!ends_authority(c)) return false;
+      if (has_digits) {
+        const auto def = default_port(url_.scheme_);
+        if (def && *def == port) {
+          url_.port_.reset();
+        } else {
+          url_.port_ = static_cast<std::uint16_t>(port);
         }
-        state_ = State::path_start;
-        --pointer_;
-        return true;
       }
-      return false;
+      state_ = State::path_start;
+      --pointer_;
+      return true;
+    }
 
     case State::file:
       set_scheme("file");
@@ -466,29 +474,29 @@ bool Parser::step(int c) {
       }
       return true;
 
-    case State::file_host:
-      if (c == kEof || c == '/' || c == '\\' || c == '?' || c == '#') {
-        --pointer_;
-        if (is_windows_drive_letter(buffer_)) {
-          // The buffer is kept and becomes the first path segment.
-          state_ = State::path;
-        } else if (buffer_.empty()) {
+    case State::file_host: {
+      const std::size_t start = static_cast<std::size_t>(pointer_);
+      while (c != kEof && c != '/' && c != '\\' && c != '?' && c != '#') c = at(++pointer_);
+      const std::string_view text = input_.substr(start, static_cast<std::size_t>(pointer_) - start);
+      --pointer_;
+      if (is_windows_drive_letter(text)) {
+        // "file://C|/x": the letter is no host; it becomes the first path segment.
+        buffer_.assign(text);
+        state_ = State::path;
+      } else if (text.empty()) {
+        url_.host_.clear();
+        url_.host_type_ = HostType::empty;
+        state_ = State::path_start;
+      } else {
+        if (!set_host(text)) return false;
+        if (url_.host_ == "localhost") {
           url_.host_.clear();
           url_.host_type_ = HostType::empty;
-          state_ = State::path_start;
-        } else {
-          if (!set_host(buffer_)) return false;
-          if (url_.host_ == "localhost") {
-            url_.host_.clear();
-            url_.host_type_ = HostType::empty;
-          }
-          buffer_.clear();
-          state_ = State::path_start;
         }
-      } else {
-        buffer_.push_back(static_cast<char>(c));
+        state_ = State::path_start;
       }
       return true;
+    }
 
     case State::path_start:
       if (url_.special_) {
@@ -505,23 +513,27 @@ bool Parser::step(int c) {
       return true;
 
     case State::path: {
-      // Collect the segment up to its end in one go.
-      while (c != kEof && !is_path_separator(c) && c != '?' && c != '#') {
-        const char one[1] = {static_cast<char>(c)};
-        percent_encode_append(buffer_, std::string_view(one, 1), EncodeSet::path);
-        c = at(++pointer_);
-      }
-      const bool slash = is_path_separator(c);
-      if (is_double_dot(buffer_)) {
-        shorten_path();
-        if (!slash) append_path_segment({});
-      } else if (is_single_dot(buffer_)) {
-        if (!slash) append_path_segment({});
-      } else {
-        if (url_.scheme_ == "file" && url_.path_.empty() && is_windows_drive_letter(buffer_)) buffer_[1] = ':';
-        append_path_segment(buffer_);
-      }
+      // The segment is percent-encoded straight into the path and inspected there.
+      std::string& path = url_.path_;
+      const std::size_t segment_start = path.size();
+      path.push_back('/');
+      path.append(buffer_);  // non-empty only after the drive letter quirk of the file host state
       buffer_.clear();
+      const std::size_t start = static_cast<std::size_t>(pointer_);
+      while (c != kEof && !is_path_separator(c) && c != '?' && c != '#') c = at(++pointer_);
+      percent_encode_append(path, input_.substr(start, static_cast<std::size_t>(pointer_) - start), EncodeSet::path);
+      const std::string_view segment(path.data() + segment_start + 1, path.size() - segment_start - 1);
+      const bool slash = is_path_separator(c);
+      if (is_double_dot(segment)) {
+        path.resize(segment_start);
+        shorten_path();
+        if (!slash) path.push_back('/');
+      } else if (is_single_dot(segment)) {
+        path.resize(segment_start);
+        if (!slash) path.push_back('/');
+      } else if (segment_start == 0 && url_.scheme_ == "file" && is_windows_drive_letter(segment)) {
+        path[segment_start + 2] = ':';
+      }
       if (c == '?') start_query();
       if (c == '#') start_fragment();
       return true;
@@ -529,18 +541,16 @@ bool Parser::step(int c) {
 
     case State::opaque_path:
       while (c != kEof && c != '?' && c != '#') {
+        const std::size_t start = static_cast<std::size_t>(pointer_);
+        while (c != kEof && c != '?' && c != '#' && c != ' ') c = at(++pointer_);
+        percent_encode_append(url_.path_, input_.substr(start, static_cast<std::size_t>(pointer_) - start),
+                              EncodeSet::c0_control);
         if (c == ' ') {
+          // A space right before the query or fragment is encoded, so the path never ends in one.
           const int next = at(pointer_ + 1);
-          if (next == '?' || next == '#') {
-            url_.path_.append("%20");
-          } else {
-            url_.path_.push_back(' ');
-          }
-        } else {
-          const char one[1] = {static_cast<char>(c)};
-          percent_encode_append(url_.path_, std::string_view(one, 1), EncodeSet::c0_control);
+          url_.path_.append(next == '?' || next == '#' ? "%20" : " ");
+          c = at(++pointer_);
         }
-        c = at(++pointer_);
       }
       if (c == '?') start_query();
       if (c == '#') start_fragment();

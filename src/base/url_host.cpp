@@ -75,9 +75,25 @@ bool ace_labels_are_valid(const UIDNA* idna, std::string_view ascii) {
   return true;
 }
 
-std::optional<std::string> unicode_to_ascii(std::string_view domain) {
+std::optional<std::string> unicode_to_ascii(std::string_view input) {
   const UIDNA* idna = uts46();
-  if (idna == nullptr || domain.size() > INT32_MAX / 8) return std::nullopt;
+  if (idna == nullptr || input.size() > INT32_MAX / 8) return std::nullopt;
+  // UTS #46 since Unicode 15.1 maps U+1E9E LATIN CAPITAL LETTER SHARP S to U+00DF; ICU 72's
+  // data still maps it to "ss".
+  std::string remapped;
+  std::string_view domain = input;
+  if (input.find("\xE1\xBA\x9E") != std::string_view::npos) {
+    remapped.reserve(input.size());
+    for (std::size_t i = 0; i < input.size(); ++i) {
+      if (input.compare(i, 3, "\xE1\xBA\x9E") == 0) {
+        remapped += "\xC3\x9F";
+        i += 2;
+      } else {
+        remapped.push_back(input[i]);
+      }
+    }
+    domain = remapped;
+  }
   std::string out(domain.size() * 2 + 32, '\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
@@ -130,19 +146,27 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) noexcept 
 
 }  // namespace
 
-bool is_forbidden_host_code_point(unsigned char c) noexcept {
-  switch (c) {
-    case 0x00: case 0x09: case 0x0A: case 0x0D: case ' ': case '#': case '/': case ':': case '<':
-    case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
-      return true;
-    default:
-      return false;
-  }
+namespace {
+
+constexpr std::uint8_t kForbiddenHost = 1;
+constexpr std::uint8_t kForbiddenDomain = 2;
+
+constexpr std::array<std::uint8_t, 256> make_forbidden_table() {
+  std::array<std::uint8_t, 256> t{};
+  for (unsigned char c : std::string_view("\0\t\n\r #/:<>?@[\\]^|", 17)) t[c] = kForbiddenHost | kForbiddenDomain;
+  for (int c = 0; c <= 0x1F; ++c) t[c] |= kForbiddenDomain;
+  t['%'] |= kForbiddenDomain;
+  t[0x7F] |= kForbiddenDomain;
+  return t;
 }
 
-bool is_forbidden_domain_code_point(unsigned char c) noexcept {
-  return is_forbidden_host_code_point(c) || c <= 0x1F || c == '%' || c == 0x7F;
-}
+constexpr std::array<std::uint8_t, 256> kForbidden = make_forbidden_table();
+
+}  // namespace
+
+bool is_forbidden_host_code_point(unsigned char c) noexcept { return kForbidden[c] & kForbiddenHost; }
+
+bool is_forbidden_domain_code_point(unsigned char c) noexcept { return kForbidden[c] & kForbiddenDomain; }
 
 std::optional<std::string> domain_to_ascii(std::string_view domain) {
   std::string result;

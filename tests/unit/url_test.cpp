@@ -183,6 +183,7 @@ TEST(UrlParse, Domains) {
       {"http://xn--bcher-kva.de/", nullptr, "http://xn--bcher-kva.de/"},
       {"http://XN--BCHER-KVA.DE/", nullptr, "http://xn--bcher-kva.de/"},
       {"http://\xE2\x98\x95.example/", nullptr, "http://xn--53h.example/"},  // ☕.example
+      {"http://\xE1\xBA\x9E.de/", nullptr, "http://xn--zca.de/"},             // ẞ maps to ß, not "ss"
       {"http://\xEF\xBC\xA5\xEF\xBC\xB8.com/", nullptr, "http://ex.com/"},   // full-width ＥＸ
       {"http://example\xE3\x80\x82" "com/", nullptr, "http://example.com/"},  // ideographic full stop
       {"http://a\xC2\xAD" "b/", nullptr, "http://ab/"},                        // soft hyphen is ignored
