@@ -1,9 +1,85 @@
+// Commands that exist only in the test shell. They are application commands
+// (no "plugin:" prefix): this application declares no manifest for its own
+// commands, so they pass the access decision and reach the handlers below.
+//
+//   test_echo: answers what arrived: {"json": <body>} or {"bytes": [..]}, with
+//     the request's Content-Type header (if any) as "contentType".
+//   test_channel_stream: {"channel": "__CHANNEL__:<id>", "values": [{"kind":
+//     "json"|"bytes", "size": n}, ...], "thread": "main"|"worker"} sends one
+//     value of exactly n bytes per entry, in order, then closes the channel and
+//     answers the number sent. Value i is recognisable: a JSON string whose
+//     characters run through the alphabet starting at letter (i % 26), or bytes
+//     (i + j) % 256.
 #include "build_variant/test_modules.h"
 
+#include <string>
+
+#include "bridge/args.h"
+#include "bridge/channel.h"
 #include "bridge/module_registry.h"
+#include "bridge/request.h"
+#include "shell/app_state.h"
 
 namespace lomira::build_variant {
+namespace {
 
-void register_test_modules(ModuleRegistry&) {}
+using nlohmann::json;
+
+void echo(bridge::Invocation& inv) {
+  json answer = json::object();
+  if (const auto* bytes = std::get_if<bridge::Bytes>(&inv.body)) {
+    json list = json::array();
+    for (unsigned char c : bytes->data) list.push_back(c);
+    answer["bytes"] = std::move(list);
+  } else {
+    answer["json"] = std::get<json>(inv.body);
+  }
+  if (const std::string* type = bridge::find_header(inv.headers, "Content-Type")) answer["contentType"] = *type;
+  inv.resolver.resolve(answer);
+}
+
+std::string json_value_of_size(std::size_t index, std::size_t size) {
+  std::string text = "\"";
+  for (std::size_t j = 0; j + 2 < size; ++j) text += static_cast<char>('a' + (index + j) % 26);
+  text += '"';
+  return text;
+}
+
+std::string bytes_of_size(std::size_t index, std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t j = 0; j < size; ++j) bytes[j] = static_cast<char>((index + j) % 256);
+  return bytes;
+}
+
+void stream(bridge::Invocation& inv) {
+  bridge::Args args(inv);
+  bridge::Channel channel = bridge::channel_argument(inv, "channel");
+  const json& values = args.required("values");
+  if (!values.is_array()) args.fail("values", bridge::invalid_type_message(values, "a sequence"));
+  std::size_t sent = 0;
+  for (const json& entry : values) {
+    const std::size_t size = entry.value("size", std::size_t{0});
+    if (entry.value("kind", std::string("json")) == "bytes")
+      channel.send_bytes(bytes_of_size(sent, size));
+    else
+      channel.send_json(json_value_of_size(sent, std::max<std::size_t>(size, 2)));
+    ++sent;
+  }
+  channel.close();
+  inv.resolver.resolve(sent);
+}
+
+}  // namespace
+
+void register_test_modules(ModuleRegistry& registry) {
+  registry.add_app_command("test_echo", echo);
+  registry.add_app_command("test_channel_stream", [](bridge::Invocation& inv) {
+    bridge::Args args(inv);
+    if (args.optional_string("thread").value_or("main") == "worker")
+      bridge::async_handler(stream)(inv);
+    else
+      stream(inv);
+  });
+}
 
 }  // namespace lomira::build_variant

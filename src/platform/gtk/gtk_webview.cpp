@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/gtk/gtk_frame_messages.h"
 #include "platform/gtk/gtk_window.h"
 
 namespace lomira::platform::gtk {
@@ -11,8 +12,9 @@ namespace {
 
 constexpr const char* kImplKey = "lomira-webview";
 
-void message_cb(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
-  static_cast<GtkWebViewImpl*>(self)->handle_script_message(result);
+// Messages for the "ipc" handler arrive from the web process extension.
+gboolean user_message_cb(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
+  return static_cast<GtkWebViewImpl*>(self)->handle_script_message(message);
 }
 
 }  // namespace
@@ -107,8 +109,9 @@ GtkWebViewImpl::GtkWebViewImpl(GtkPlatform& platform, GtkWindowImpl& window, Web
     webkit_user_content_manager_add_script(content_manager_, script);
     webkit_user_script_unref(script);
   }
-  g_signal_connect(content_manager_, "script-message-received::ipc", G_CALLBACK(message_cb), this);
-  webkit_user_content_manager_register_script_message_handler(content_manager_, "ipc");
+  // The "ipc" message handler: no script message handler is registered (it
+  // would not tell which frame posted); the extension delivers user messages.
+  use_frame_message_extension(platform_.web_context());
 
   const config::WindowRecord* r = options_.record;
   WebKitSettings* settings = webkit_settings_new();
@@ -122,6 +125,7 @@ GtkWebViewImpl::GtkWebViewImpl(GtkPlatform& platform, GtkWindowImpl& window, Web
   g_object_unref(settings);
   g_object_ref_sink(view_);
   g_object_set_data(G_OBJECT(view_), kImplKey, this);
+  g_signal_connect(view_, "user-message-received", G_CALLBACK(user_message_cb), this);
   if (r && r->background_color) {
     GdkRGBA c{r->background_color->r / 255.0, r->background_color->g / 255.0, r->background_color->b / 255.0,
               r->background_color->a / 255.0};
@@ -138,7 +142,7 @@ GtkWebViewImpl::~GtkWebViewImpl() {
   if (window_.webview == this) window_.webview = nullptr;
   g_object_set_data(G_OBJECT(view_), kImplKey, nullptr);
   g_signal_handlers_disconnect_by_data(content_manager_, this);
-  webkit_user_content_manager_unregister_script_message_handler(content_manager_, "ipc");
+  g_signal_handlers_disconnect_by_func(view_, reinterpret_cast<gpointer>(user_message_cb), this);
   g_object_unref(view_);
   g_object_unref(content_manager_);
 }
@@ -174,14 +178,11 @@ void GtkWebViewImpl::handle_scheme_request(const std::string& scheme, WebKitURIS
   g_error_free(error);
 }
 
-void GtkWebViewImpl::handle_script_message(WebKitJavascriptResult* message) {
-  if (!options_.ipc_handler) return;
-  JSCValue* value = webkit_javascript_result_get_js_value(message);
-  if (!jsc_value_is_string(value)) return;
-  char* text = jsc_value_to_string(value);
-  ScriptMessage m{options_.label, text ? text : "", std::nullopt};
-  g_free(text);
-  platform_.guarded([&] { options_.ipc_handler(std::move(m)); });
+gboolean GtkWebViewImpl::handle_script_message(WebKitUserMessage* message) {
+  std::optional<ScriptMessage> m = read_frame_message(message, options_.label);
+  if (!m) return FALSE;
+  if (options_.ipc_handler) platform_.guarded([&] { options_.ipc_handler(std::move(*m)); });
+  return TRUE;
 }
 
 // Scheme requests arrive on the shared context; route them to their view.

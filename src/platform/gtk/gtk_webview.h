@@ -28,7 +28,8 @@ class GtkWebViewImpl final : public WebView {
 
   // Custom-scheme requests of this view (main thread).
   void handle_scheme_request(const std::string& scheme, WebKitURISchemeRequest* request);
-  void handle_script_message(WebKitJavascriptResult* message);
+  // A user message from the web process; TRUE when it was the "ipc" handler's.
+  gboolean handle_script_message(WebKitUserMessage* message);
 
  private:
   GtkPlatform& platform_;

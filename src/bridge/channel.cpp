@@ -1,0 +1,140 @@
+#include "bridge/channel.h"
+
+#include "access/decision.h"
+#include "bridge/args.h"
+#include "bridge/page_delivery.h"
+#include "bridge/request.h"
+#include "bridge/script_text.h"
+#include "shell/app_state.h"
+
+namespace lomira::bridge {
+
+// ---- ChannelDataQueue ------------------------------------------------------------
+
+std::uint32_t ChannelDataQueue::store(ChannelValue value) {
+  std::uint32_t id = next_id_.fetch_add(1);
+  std::lock_guard lock(mutex_);
+  values_[id] = std::move(value);
+  return id;
+}
+
+std::optional<ChannelValue> ChannelDataQueue::take(std::uint32_t id) {
+  std::lock_guard lock(mutex_);
+  auto it = values_.find(id);
+  if (it == values_.end()) return std::nullopt;
+  ChannelValue value = std::move(it->second);
+  values_.erase(it);
+  return value;
+}
+
+std::size_t ChannelDataQueue::size() const {
+  std::lock_guard lock(mutex_);
+  return values_.size();
+}
+
+// ---- references ----------------------------------------------------------------------
+
+std::optional<std::uint32_t> parse_channel_reference(std::string_view text) {
+  if (text.size() <= kChannelPrefix.size() || !text.starts_with(kChannelPrefix)) return std::nullopt;
+  return parse_u32(text.substr(kChannelPrefix.size()));
+}
+
+std::string invalid_channel_text(std::string_view text) {
+  return "invalid channel value `" + std::string(text) + "`, expected a string in the `" +
+         std::string(kChannelPrefix) + "ID` format";
+}
+
+std::variant<std::uint32_t, std::string> decode_channel_value(const nlohmann::json& value) {
+  if (!value.is_string()) return invalid_type_message(value, "a string");
+  const auto& text = value.get_ref<const std::string&>();
+  if (auto id = parse_channel_reference(text)) return *id;
+  return invalid_channel_text(text);
+}
+
+// ---- scripts -----------------------------------------------------------------------------
+
+namespace {
+constexpr std::string_view kRunCallback = "window.__SHELL_INTERNALS__.runCallback(";
+}
+
+std::string channel_message_script(std::uint32_t channel_id, std::uint32_t index, ChannelValue value,
+                                   ChannelDataQueue& queue) {
+  const std::string id = std::to_string(channel_id);
+  const std::string at = std::to_string(index);
+  const bool json = value.kind == ChannelValue::Kind::Json;
+  if (json && value.data.size() < kInlineJsonLimit)
+    return std::string(kRunCallback) + id + ", { message: " + value.data + ", index: " + at + " })";
+  if (!json && value.data.size() < kInlineBytesLimit)
+    return std::string(kRunCallback) + id + ", { message: new Uint8Array(" + bytes_json_array(value.data) +
+           ").buffer, index: " + at + " })";
+  const std::uint32_t data_id = queue.store(std::move(value));
+  return "window.__SHELL_INTERNALS__.invoke('" + std::string(access::kChannelFetchCommand) +
+         "', null, { headers: { '" + std::string(kChannelIdHeader) + "': '" + std::to_string(data_id) +
+         "' } }).then((response) => " + std::string(kRunCallback) + id + ", { message: response, index: " + at +
+         " })).catch(console.error)";
+}
+
+std::string channel_end_script(std::uint32_t channel_id, std::uint32_t index) {
+  return std::string(kRunCallback) + std::to_string(channel_id) + ", { end: true, index: " + std::to_string(index) +
+         " })";
+}
+
+// ---- Channel -----------------------------------------------------------------------------
+
+struct Channel::State {
+  State(AppState& a, std::string label, std::uint32_t channel) : app(a), webview(std::move(label)), id(channel) {}
+  ~State() { end(); }
+
+  void deliver(ChannelValue value) {
+    if (closed.load()) return;
+    const std::uint32_t index = counter.fetch_add(1);
+    run_page_script(app, webview, channel_message_script(id, index, std::move(value), app.channel_queue()));
+  }
+  void end() {
+    if (closed.exchange(true)) return;
+    run_page_script(app, webview, channel_end_script(id, counter.load()));
+  }
+
+  AppState& app;
+  const std::string webview;
+  const std::uint32_t id;
+  std::atomic<std::uint32_t> counter{0};
+  std::atomic<bool> closed{false};
+};
+
+Channel::Channel(AppState& app, std::string webview_label, std::uint32_t id)
+    : state_(std::make_shared<State>(app, std::move(webview_label), id)) {}
+
+std::uint32_t Channel::id() const { return state_ ? state_->id : 0; }
+
+const std::string& Channel::webview_label() const {
+  static const std::string none;
+  return state_ ? state_->webview : none;
+}
+
+void Channel::send(const nlohmann::json& value) {
+  send_json(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void Channel::send_json(std::string json_text) {
+  if (state_) state_->deliver({ChannelValue::Kind::Json, std::move(json_text)});
+}
+
+void Channel::send_bytes(std::string bytes) {
+  if (state_) state_->deliver({ChannelValue::Kind::Bytes, std::move(bytes)});
+}
+
+void Channel::close() {
+  if (state_) state_->end();
+}
+
+Channel channel_argument(const Invocation& inv, std::string_view key) {
+  Args args(inv);
+  const nlohmann::json& value = args.required(key);
+  if (!value.is_string()) args.fail(key, invalid_type_message(value, "a string"));
+  auto decoded = decode_channel_value(value);
+  if (auto* message = std::get_if<std::string>(&decoded)) throw CommandError(*message);
+  return Channel(*inv.app, inv.webview_label, std::get<std::uint32_t>(decoded));
+}
+
+}  // namespace lomira::bridge

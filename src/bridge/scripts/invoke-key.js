@@ -1,0 +1,118 @@
+// `postMessage`: sends a command message to the shell. The first way is a POST
+// on the "ipc" scheme; if that fails once (a content-security policy that
+// forbids the scheme, say), the message and every later one of this document
+// go through `window.ipc.postMessage` instead: only that flag decides the way.
+// The invoke key stays inside this function scope.
+(function () {
+  const invokeKey = __TEMPLATE_invoke_key__;
+  let customProtocolIpcFailed = false;
+
+  function isBinary(value) {
+    return value instanceof ArrayBuffer || ArrayBuffer.isView(value) || Array.isArray(value);
+  }
+
+  function bytesOf(value) {
+    if (value instanceof ArrayBuffer) {
+      return new Uint8Array(value);
+    }
+    if (ArrayBuffer.isView(value)) {
+      return new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
+    }
+    return Uint8Array.from(value);
+  }
+
+  function replacer(_key, value) {
+    if (value instanceof Map) {
+      return Object.fromEntries(value.entries());
+    }
+    if (value instanceof Uint8Array) {
+      return Array.from(value);
+    }
+    if (value instanceof ArrayBuffer) {
+      return Array.from(new Uint8Array(value));
+    }
+    if (typeof value === 'object' && value !== null && '__SHELL_TO_IPC_KEY__' in value) {
+      return value.__SHELL_TO_IPC_KEY__();
+    }
+    return value;
+  }
+
+  // Binary values (ArrayBuffer, typed arrays, DataView, Array) go as their
+  // bytes; anything else as JSON.
+  function encodePayload(payload) {
+    if (isBinary(payload)) {
+      return { contentType: 'application/octet-stream', data: bytesOf(payload) };
+    }
+    return { contentType: 'application/json', data: JSON.stringify(payload, replacer) };
+  }
+
+  function readAnswer(response) {
+    const target = response.headers.get('Shell-Response') === 'ok' ? 'callback' : 'error';
+    const contentType = (response.headers.get('Content-Type') || '').split(',')[0];
+    switch (contentType) {
+      case 'application/json':
+        return response.json().then((value) => [target, value]);
+      case 'text/plain':
+        return response.text().then((value) => [target, value]);
+      default:
+        return response.arrayBuffer().then((value) => [target, value]);
+    }
+  }
+
+  function sendOverScheme(message) {
+    const { cmd, callback, error, payload, options } = message;
+    const { contentType, data } = encodePayload(payload);
+    const headers = new Headers((options && options.headers) || {});
+    headers.set('Content-Type', contentType);
+    headers.set('Shell-Callback', callback);
+    headers.set('Shell-Error', error);
+    headers.set('Shell-Invoke-Key', invokeKey);
+    fetch(window.__SHELL_INTERNALS__.convertFileSrc(cmd, 'ipc'), { method: 'POST', body: data, headers })
+      .then(readAnswer)
+      .then(
+        ([target, value]) => {
+          window.__SHELL_INTERNALS__.runCallback(target === 'callback' ? callback : error, value);
+        },
+        (failure) => {
+          console.warn(
+            'the custom-protocol channel failed, the message interface is used from now on:',
+            failure
+          );
+          customProtocolIpcFailed = true;
+          send(message);
+        }
+      );
+  }
+
+  function headersObject(headers) {
+    if (!headers) {
+      return undefined;
+    }
+    return Object.fromEntries(new Headers(headers).entries());
+  }
+
+  function sendOverMessageHandler(message) {
+    const { cmd, callback, error, options } = message;
+    const payload = isBinary(message.payload) ? Array.from(bytesOf(message.payload)) : message.payload;
+    const sentOptions = {
+      ...options,
+      headers: headersObject(options && options.headers),
+      customProtocolIpcBlocked: customProtocolIpcFailed
+    };
+    const text = JSON.stringify(
+      { cmd, callback, error, options: sentOptions, payload, __SHELL_INVOKE_KEY__: invokeKey },
+      replacer
+    );
+    window.ipc.postMessage(text);
+  }
+
+  function send(message) {
+    if (customProtocolIpcFailed) {
+      sendOverMessageHandler(message);
+    } else {
+      sendOverScheme(message);
+    }
+  }
+
+  Object.defineProperty(window.__SHELL_INTERNALS__, 'postMessage', { value: send });
+})();

@@ -1,0 +1,74 @@
+/* The web process side of the shell's "ipc" message handler.
+ *
+ * WebKitGTK's script message handlers do not say which frame posted a message,
+ * and every frame can post to them. This extension instead gives the main
+ * frame's page world, each time it gets a new document and before any script
+ * of it runs, a one-shot function under __SHELL_IPC_MESSAGE_HOOK__. The shell's
+ * first injected script takes that function and deletes the property, so page
+ * scripts never see it and sub-frames never have it. The function sends the
+ * message text to the web view together with the URL of the frame's document,
+ * read here at the moment of sending. A call from a document that is no longer
+ * the frame's current one is dropped: its sender cannot be vouched for.
+ */
+#include <webkit2/webkit-web-extension.h>
+
+#define HOOK_NAME "__SHELL_IPC_MESSAGE_HOOK__"
+#define MESSAGE_NAME "lomira-ipc"
+
+typedef struct {
+  WebKitWebExtension *extension;
+  guint64 page_id;
+  WebKitFrame *frame;
+} Sender;
+
+static WebKitWebExtension *the_extension;
+
+static void sender_free(gpointer data) {
+  Sender *sender = data;
+  g_object_unref(sender->frame);
+  g_free(sender);
+}
+
+static void post_message(const char *text, gpointer data) {
+  Sender *sender = data;
+  WebKitWebPage *page = webkit_web_extension_get_page(sender->extension, sender->page_id);
+  if (!page || !text) return;
+
+  /* Only the frame's current document may send. */
+  JSCContext *current = jsc_context_get_current();
+  JSCContext *frame_context = webkit_frame_get_js_context(sender->frame);
+  gboolean current_document = current && current == frame_context;
+  g_object_unref(frame_context);
+  const char *uri = webkit_frame_get_uri(sender->frame);
+  if (!current_document || !uri || !*uri) return;
+
+  gchar *valid_text = g_utf8_make_valid(text, -1);
+  gchar *valid_uri = g_utf8_make_valid(uri, -1);
+  WebKitUserMessage *message = webkit_user_message_new(MESSAGE_NAME, g_variant_new("(ss)", valid_text, valid_uri));
+  webkit_web_page_send_message_to_view(page, message, NULL, NULL, NULL);
+  g_free(valid_text);
+  g_free(valid_uri);
+}
+
+static void window_object_cleared(WebKitScriptWorld *world, WebKitWebPage *page, WebKitFrame *frame,
+                                  gpointer unused) {
+  if (!webkit_frame_is_main_frame(frame)) return;
+  JSCContext *context = webkit_frame_get_js_context_for_script_world(frame, world);
+  Sender *sender = g_new0(Sender, 1);
+  sender->extension = the_extension;
+  sender->page_id = webkit_web_page_get_id(page);
+  sender->frame = g_object_ref(frame);
+  JSCValue *function = jsc_value_new_function(context, HOOK_NAME, G_CALLBACK(post_message), sender, sender_free,
+                                              G_TYPE_NONE, 1, G_TYPE_STRING);
+  JSCValue *global = jsc_context_get_global_object(context);
+  jsc_value_object_define_property_data(global, HOOK_NAME, JSC_VALUE_PROPERTY_CONFIGURABLE, function);
+  g_object_unref(global);
+  g_object_unref(function);
+  g_object_unref(context);
+}
+
+G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension *extension) {
+  the_extension = extension;
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(window_object_cleared),
+                   NULL);
+}
