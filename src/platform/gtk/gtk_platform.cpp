@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "base/fatal.h"
+#include "commands/monitors.h"
 #include "platform/gtk/gtk_webview.h"
 #include "platform/gtk/gtk_window.h"
 
@@ -226,18 +227,17 @@ void GtkPlatform::show_about(const AboutInfo& info) {
 }
 
 MonitorInfo monitor_info(GdkMonitor* monitor) {
-  MonitorInfo info;
-  const char* model = gdk_monitor_get_model(monitor);
-  const char* connector = nullptr;
-  (void)connector;
-  if (model && *model) info.name = model;
+  // GDK reports geometry and work area in application pixels (physical pixels
+  // divided by the integer scale factor), top-left origin of the screen.
+  monitors::GdkMonitorValues values;
+  if (const char* model = gdk_monitor_get_model(monitor)) values.model = model;
   GdkRectangle geometry, workarea;
   gdk_monitor_get_geometry(monitor, &geometry);
   gdk_monitor_get_workarea(monitor, &workarea);
-  info.bounds = {{double(geometry.x), double(geometry.y)}, {double(geometry.width), double(geometry.height)}};
-  info.work_area = {{double(workarea.x), double(workarea.y)}, {double(workarea.width), double(workarea.height)}};
-  info.scale_factor = gdk_monitor_get_scale_factor(monitor);
-  return info;
+  values.geometry = {{double(geometry.x), double(geometry.y)}, {double(geometry.width), double(geometry.height)}};
+  values.workarea = {{double(workarea.x), double(workarea.y)}, {double(workarea.width), double(workarea.height)}};
+  values.scale_factor = gdk_monitor_get_scale_factor(monitor);
+  return monitors::gdk_monitor(values);
 }
 
 std::vector<MonitorInfo> GtkPlatform::monitors() const {
