@@ -3,7 +3,8 @@
 // commands, so they pass the access decision and reach the handlers below.
 //
 //   test_echo: answers what arrived: {"json": <body>} or {"bytes": [..]}, with
-//     the request's Content-Type header (if any) as "contentType".
+//     the request's Content-Type and X-Test headers (if any) as "contentType"
+//     and "xTest".
 //   test_channel_stream: {"channel": "__CHANNEL__:<id>", "values": [{"kind":
 //     "json"|"bytes", "size": n}, ...], "thread": "main"|"worker"} sends one
 //     value of exactly n bytes per entry, in order, then closes the channel and
@@ -35,6 +36,7 @@ void echo(bridge::Invocation& inv) {
     answer["json"] = std::get<json>(inv.body);
   }
   if (const std::string* type = bridge::find_header(inv.headers, "Content-Type")) answer["contentType"] = *type;
+  if (const std::string* test = bridge::find_header(inv.headers, "X-Test")) answer["xTest"] = *test;
   inv.resolver.resolve(answer);
 }
 

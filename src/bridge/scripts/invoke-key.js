@@ -7,6 +7,14 @@
   const invokeKey = __TEMPLATE_invoke_key__;
   let customProtocolIpcFailed = false;
 
+  // What touches the key is taken now, before any page script runs, so that a
+  // page replacing fetch, Headers or JSON.stringify later never sees it.
+  const apply = Reflect.apply;
+  const nativeFetch = window.fetch;
+  const NativeHeaders = window.Headers;
+  const setHeader = NativeHeaders.prototype.set;
+  const stringify = JSON.stringify;
+
   function isBinary(value) {
     return value instanceof ArrayBuffer || ArrayBuffer.isView(value) || Array.isArray(value);
   }
@@ -62,12 +70,13 @@
   function sendOverScheme(message) {
     const { cmd, callback, error, payload, options } = message;
     const { contentType, data } = encodePayload(payload);
-    const headers = new Headers((options && options.headers) || {});
-    headers.set('Content-Type', contentType);
-    headers.set('Shell-Callback', callback);
-    headers.set('Shell-Error', error);
-    headers.set('Shell-Invoke-Key', invokeKey);
-    fetch(window.__SHELL_INTERNALS__.convertFileSrc(cmd, 'ipc'), { method: 'POST', body: data, headers })
+    const headers = new NativeHeaders((options && options.headers) || {});
+    apply(setHeader, headers, ['Content-Type', contentType]);
+    apply(setHeader, headers, ['Shell-Callback', callback]);
+    apply(setHeader, headers, ['Shell-Error', error]);
+    apply(setHeader, headers, ['Shell-Invoke-Key', invokeKey]);
+    const url = window.__SHELL_INTERNALS__.convertFileSrc(cmd, 'ipc');
+    apply(nativeFetch, window, [url, { method: 'POST', body: data, headers }])
       .then(readAnswer)
       .then(
         ([target, value]) => {
@@ -99,11 +108,10 @@
       headers: headersObject(options && options.headers),
       customProtocolIpcBlocked: customProtocolIpcFailed
     };
-    const text = JSON.stringify(
-      { cmd, callback, error, options: sentOptions, payload, __SHELL_INVOKE_KEY__: invokeKey },
-      replacer
-    );
-    window.ipc.postMessage(text);
+    // The key is added to the finished text, so the replacer (and whatever
+    // page code it calls) never meets it.
+    const text = stringify({ cmd, callback, error, options: sentOptions, payload }, replacer);
+    window.ipc.postMessage(text.slice(0, -1) + ',"__SHELL_INVOKE_KEY__":' + stringify(invokeKey) + '}');
   }
 
   function send(message) {

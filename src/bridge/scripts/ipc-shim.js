@@ -4,6 +4,8 @@
 // any script runs; it is taken here and removed, so no page script can reach
 // it. Elsewhere the web view's script message handler is used.
 (function () {
+  const apply = Reflect.apply;
+  const toText = String;
   let post = null;
   const hook = Object.getOwnPropertyDescriptor(window, '__SHELL_IPC_MESSAGE_HOOK__');
   if (hook && typeof hook.value === 'function') {
@@ -11,7 +13,8 @@
     delete window.__SHELL_IPC_MESSAGE_HOOK__;
   } else if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ipc) {
     const handler = window.webkit.messageHandlers.ipc;
-    post = (text) => handler.postMessage(text);
+    const postToHandler = handler.postMessage;
+    post = (text) => apply(postToHandler, handler, [text]);
   }
 
   Object.defineProperty(window, 'ipc', {
@@ -20,7 +23,7 @@
         if (post === null) {
           throw new Error('the shell message handler is not available in this page');
         }
-        post(String(message));
+        post(typeof message === 'string' ? message : toText(message));
       }
     })
   });

@@ -1,0 +1,235 @@
+"""The page bridge end to end: injected globals, both transports of the command
+request protocol, the access decision for the calling page, decoding errors,
+the invoke key, and channels. Pages come from tests/e2e/pages/bridge."""
+import subprocess
+from pathlib import Path
+
+import pytest
+
+from harness import App, PageServer
+
+SCRIPTS = Path(__file__).resolve().parents[2] / "src" / "bridge" / "scripts"
+KEY_MISMATCH_LINE = "command request dropped: its invoke key does not match this launch's key"
+READ_ONLY = {"writable": False, "enumerable": False, "configurable": False, "accessor": False}
+
+
+def page_report(xserver, server, start_url, timeout=60, match=None):
+    app = App(xserver, start_url)
+    try:
+        report = server.wait_report(timeout=timeout, match=match or (lambda r: "frame" not in r))
+        assert "pageError" not in report, report["pageError"]
+        return app, report
+    except BaseException:
+        app.close()
+        raise
+
+
+def test_page_scripts_are_valid_javascript():
+    for script in sorted(SCRIPTS.glob("*.js")):
+        result = subprocess.run(["node", "--check", str(script)], capture_output=True, text=True)
+        assert result.returncode == 0, f"{script.name}: {result.stderr}"
+
+
+def test_globals_are_read_only_and_frames_have_no_bridge(xserver, server):
+    other = f"http://localhost:{server.port}/bridge/frame.html"
+    frames = []
+    app, report = page_report(xserver, server, server.url(f"bridge/globals.html?other={other}"))
+    try:
+        while len(frames) < 2:
+            frames.append(server.wait_report(timeout=20, match=lambda r: "frame" in r))
+    finally:
+        app.close()
+
+    d = report["descriptors"]
+    for name in ["isShell", "__SHELL_INTERNALS__", "ipc", "__SHELL_EVENT_PLUGIN_INTERNALS__",
+                 "__internal_unstable_listeners_function_id__", "plugins.path"] + [
+            "internals." + m for m in ["plugins", "postMessage", "metadata", "__SHELL_PATTERN__", "ipc",
+                                       "convertFileSrc", "transformCallback", "unregisterCallback", "runCallback",
+                                       "callbacks", "invoke"]]:
+        assert d[name] is not None, name
+        assert {k: d[name][k] for k in READ_ONLY} == READ_ONLY, name
+    assert report["invokeUnchanged"] and report["isShell"] is True
+    assert report["ipcFrozen"] and report["ipcMemberFrozen"] and report["callbacksIsMap"]
+    assert report["pattern"] == {"value": {"pattern": "brownfield"}, "frozen": True}
+    assert report["metadata"] == {"currentWindow": {"label": "main"}, "currentWebview": {"label": "main"}}
+    assert report["path"] == {"sep": "/", "delimiter": ":"}
+    assert report["convertFileSrc"] == "ipc://localhost/a%20b%2Fc asset://localhost/x"
+    assert report["print"] and not report["hook"]
+    # The key never shows: not in function texts, not to a page that replaced
+    # fetch, Headers or JSON.stringify before calling.
+    assert report["keyTextLeaks"] == 0 and report["keySeen"] == []
+    # No payload: the body "{}" as application/json.
+    assert report["echo"] == {"ok": True, "value": {"json": {}, "contentType": "application/json"}}
+    assert report["version"] == {"ok": True, "value": "0.1.0"}
+
+    # Neither a same-origin nor a cross-origin iframe gets any of it.
+    by_origin = {f["frame"].split("/")[2].split(":")[0]: f for f in frames}
+    assert set(by_origin) == {"127.0.0.1", "localhost"}
+    for frame in frames:
+        assert frame["globals"] == [] and frame["messageHandler"] is False, frame
+
+
+def check_protocol(r, transport):
+    assert r["version"] == {"ok": True, "value": "0.1.0"}
+    assert r["name"] == {"ok": True, "value": "lomira-ai"}
+    assert r["shell_version"] == {"ok": True, "value": "2.10.3"}
+    assert r["identifier"] == {"ok": True, "value": "org.lomira.ai.desktop"}
+    assert r["bundle_type"] == {"ok": True, "value": "app"}
+    refusals = {
+        "plugin:window|set_title": "Command plugin:window|set_title not allowed by ACL",
+        "plugin:tray|new": "plugin tray not found",
+        "version": "Command version not found",
+        "plugin:app|register_listener": "Command register_listener not found",
+        "plugin:app|remove_listener": "Command remove_listener not found",
+        "plugin:app|version|extra": "Command plugin:app|version|extra not allowed by ACL",
+        "plugin:app": "Command plugin:app not allowed by ACL",
+        "plugin:": "Command plugin: not allowed by ACL",
+        "plugin:app|Version": "Command plugin:app|Version not allowed by ACL",
+        "plugin:log|log": "Command plugin:log|log not allowed by ACL",
+        "plugin:app|app_hide": "Command plugin:app|app_hide not allowed by ACL",
+    }
+    for cmd, text in refusals.items():
+        assert r["refused " + cmd] == {"ok": False, "error": text}, cmd
+
+    scheme = transport == "scheme"
+    octet = {"contentType": "application/octet-stream"} if scheme else {}
+
+    def binary(values):
+        # Over the scheme binary payloads arrive as bytes; over the message
+        # handler as arrays of numbers.
+        return {"bytes": values, **octet} if scheme else {"json": values}
+
+    json_type = {"contentType": "application/json"} if scheme else {}
+    assert r["echo none"]["value"] == {"json": {}, **json_type}
+    assert r["echo ArrayBuffer"]["value"] == binary([1, 2, 255])
+    assert r["echo Uint8Array"]["value"] == binary([3, 4])
+    assert r["echo Uint16Array"]["value"] == binary([1, 2])
+    assert r["echo DataView"]["value"] == binary([8, 7])
+    assert r["echo Array"]["value"] == binary([5, 6, 7])
+    assert r["echo fields"]["value"] == {"json": {
+        "map": {"a": 1, "b": [2]}, "bytes": [1, 2], "buffer": [7], "custom": {"converted": True},
+        "text": "ünïcødé \u2028 ' \" \\"}, **json_type}
+    assert r["echo header"]["value"]["xTest"] == "hello"
+    assert r["echo Headers"]["value"]["xTest"] == "from Headers"
+
+    assert r["fetch without header"] == {"ok": False, "error": "missing channel id header"}
+    assert r["fetch non-numeric"] == {"ok": False, "error": "missing channel id header"}
+    assert r["fetch unknown"] == {"ok": False, "error": "data not found"}
+
+    def bad_channel(value):
+        return {"ok": False, "error": f"invalid channel value `{value}`, expected a string in the `__CHANNEL__:ID` format"}
+    assert r['channel "__CHANNEL__:"'] == bad_channel("__CHANNEL__:")
+    assert r['channel "__CHANNEL__:-5"'] == bad_channel("__CHANNEL__:-5")
+    assert r['channel "__CHANNEL__:4294967296"'] == bad_channel("__CHANNEL__:4294967296")
+    assert r['channel "channel"'] == bad_channel("channel")
+    assert r["channel 5"] == {"ok": False, "error": "invalid args `channel` for command `test_channel_stream`: "
+                                                  "invalid type: integer `5`, expected a string"}
+    assert r["concurrent"] is True
+
+
+def test_commands_over_the_ipc_scheme(xserver, server):
+    app, report = page_report(xserver, server, server.url("bridge/protocol.html"))
+    app.close()
+    check_protocol(report, "scheme")
+    assert report["warnings"] == []
+
+
+def test_commands_over_the_message_handler_when_the_scheme_is_blocked(xserver, server):
+    app, report = page_report(xserver, server, server.url("bridge/protocol-csp.html"))
+    app.close()
+    check_protocol(report, "message")
+    # One warning, at the first call; every later call went straight to the
+    # message handler.
+    fallbacks = [w for w in report["warnings"] if "custom-protocol channel failed" in w]
+    assert len(fallbacks) == 1
+
+
+def test_decoding_errors_and_a_wrong_invoke_key(xserver, server):
+    app, r = page_report(xserver, server, server.url("bridge/decoding.html"))
+    try:
+        app.proc.terminate()
+        app.wait(timeout=10)
+    finally:
+        app.close()
+
+    def error(text):
+        return {"status": 500, "type": "text/plain", "shellResponse": None, "body": text}
+    assert r["missing key and callback"] == error("missing Shell-Invoke-Key header")
+    assert r["missing callback"] == error("missing Shell-Callback header")
+    assert r["callback not a number"] == error("Shell callback header value must be a numeric string")
+    assert r["callback too large"] == error("Shell callback header value must be a numeric string")
+    assert r["callback with plus"] == error("missing Shell-Error header")
+    assert r["missing error"] == error("missing Shell-Error header")
+    assert r["error negative"] == error("Shell error header value must be a numeric string")
+    assert r["callback not ascii"] == error("Shell callback header value must be a string")
+    assert r["key not ascii"] == error("Shell invoke key header value must be a string")
+    assert r["text/plain"] == error("content type text/plain is not implemented")
+    assert r["unknown content type"] == error("unknown content type")
+    assert r["broken json"]["status"] == 500 and "parse error" in r["broken json"]["body"]
+    assert r["content type ignored when not ascii, then missing error"] == error("missing Shell-Error header")
+    assert r["options"] == {"status": 200, "type": None, "shellResponse": None, "body": ""}
+    assert r["get"] == {"status": 405, "type": "text/plain", "shellResponse": None,
+                        "body": "only POST and OPTIONS are allowed"}
+    assert r["put"]["status"] == 405
+
+    # Wrong keys get no answer at all, on either transport.
+    assert r["wrong key"]["failed"] in ("TimeoutError", "AbortError")
+    assert r["messageAnswered"] is False
+    errors = r["consoleErrors"]
+    assert len(errors) == 4, errors
+    assert "parse error" in errors[0]
+    assert errors[1] == "invalid type: integer `5`, expected a string"
+    assert errors[2] == "invalid value: integer `-1`, expected u32"
+    assert errors[3] == "missing field `__SHELL_INVOKE_KEY__`"
+    assert r["after"] == {"ok": True, "value": "0.1.0"}
+    # One line per dropped request, never with a key in it.
+    mismatch = [line for line in app.stderr.splitlines() if "invoke key" in line]
+    assert mismatch == [KEY_MISMATCH_LINE] * 2
+
+
+@pytest.mark.parametrize("page", ["remote.html", "remote-csp.html"])
+@pytest.mark.parametrize("origin", ["host", "port"])
+def test_a_page_of_another_origin_is_refused(xserver, server, page, origin):
+    if origin == "host":
+        other, target = None, f"http://localhost:{server.port}/bridge/{page}"
+    else:
+        other = PageServer()
+        target = other.url(f"bridge/{page}")
+    try:
+        reports = other or server
+        app = App(xserver, server.url(f"bridge/goto.html#{target}"))
+        try:
+            r = reports.wait_report(timeout=30)
+        finally:
+            app.close()
+    finally:
+        if other:
+            other.close()
+    assert "pageError" not in r, r
+    assert r["page"] == target and r["isShell"]
+    assert r["version"] == {"ok": False, "error": "Command plugin:app|version not allowed by ACL"}
+    # Application commands and the channel fetch are not subject to the decision.
+    assert r["echo"]["ok"] is True
+    assert r["fetch"] == {"ok": False, "error": "data not found"}
+
+
+@pytest.mark.parametrize("page", ["channels.html", "channels-csp.html"])
+def test_channel_values_arrive_whole_and_in_order(xserver, server, page):
+    app, r = page_report(xserver, server, server.url(f"bridge/{page}"), timeout=120)
+    app.close()
+    for thread in ["main", "worker"]:
+        s = r[thread]
+        assert s["answer"] == {"ok": True, "value": 8} and s["complete"] and s["end"] == 8, s
+        for v in s["values"]:
+            assert v["whole"], (thread, v)
+            inline = v["size"] < (8192 if v["kind"] == "json" else 1024)
+            if thread == "main":
+                # Sent from the main thread, every script is handed to the page
+                # before the end message: inline values arrive before it, parked
+                # ones only after their fetch.
+                assert v["beforeEnd"] == inline, (thread, v)
+            if v["kind"] == "bytes":
+                # Parked bytes fetched over the message handler arrive as a list.
+                expected = "Array" if (not inline and page == "channels-csp.html") else "ArrayBuffer"
+                assert v["form"] == expected, (thread, v)
+    assert r["queueEmpty"] == {"ok": False, "error": "data not found"}
