@@ -8,6 +8,7 @@ PKGS=(
   libgtest-dev libgmock-dev
   xvfb xauth xdotool openbox libgl1-mesa-dri fonts-dejavu-core
   webkit2gtk-driver python3 python3-pytest dpkg-dev file
+  desktop-file-utils appstream
 )
 missing=()
 for p in "${PKGS[@]}"; do

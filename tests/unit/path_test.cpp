@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "commands/modules.h"
 #include "commands/path_directories.h"
 #include "commands/path_ops.h"
+#include "config/compiled_config.h"
+#include "support/command_runner.h"
 
 namespace lomira::commands {
 namespace {
@@ -308,6 +311,136 @@ TEST_F(ResourceFolder, InstalledBuildTreeAndBundle) {
   std::ofstream(root_ / "build/CMakeCache.txt") << "# cache\n";
   for (const char* os : {"linux", "macos"})
     EXPECT_EQ(dirs::resource_folder(os, root_ / "build/lomira-ai", "lomira-ai"), canonical_root + "/build");
+}
+
+// ---- the module's commands ------------------------------------------------------
+
+// Sets environment variables for one test and restores them afterwards.
+class ScopedEnv {
+ public:
+  void set(const char* name, std::optional<std::string> value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second)
+        ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        ::unsetenv(it->first.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+class PathModule : public ::testing::Test {
+ protected:
+  PathModule() {
+    env.set("HOME", "/home/tester");
+    for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) env.set(v, {});
+  }
+  ~PathModule() override {
+    platform.set_post_mode(test_support::FakePlatform::PostMode::Refuse);
+    platform.discard_pending();
+  }
+  nlohmann::json call(const std::string& command, nlohmann::json body, bool* failed = nullptr) {
+    auto answer = runner.call(module, command, std::move(body));
+    EXPECT_TRUE(answer) << command;
+    if (!answer) return nullptr;
+    if (failed) *failed = answer->error();
+    return answer->value();
+  }
+  nlohmann::json failure(const std::string& command, nlohmann::json body) {
+    bool failed = false;
+    auto value = call(command, std::move(body), &failed);
+    EXPECT_TRUE(failed) << command << " answered " << value;
+    return value;
+  }
+
+  ScopedEnv env;
+  test_support::FakePlatform platform;
+  AppState app{config::build_app_context("https://lomira.ai/"), platform, "test-key"};
+  test_support::CommandRunner runner{app, platform};
+  bridge::CommandModule module = make_path_module(app);
+};
+
+TEST_F(PathModule, ResolveDirectory) {
+  using nlohmann::json;
+  EXPECT_EQ(call("resolve_directory", {{"directory", 21}}), "/home/tester");
+  EXPECT_EQ(call("resolve_directory", {{"directory", 21}, {"path", "/etc/hosts"}}), "/etc/hosts");
+  EXPECT_EQ(call("resolve_directory", {{"directory", 13}, {"path", "a/b"}}),
+            "/home/tester/.config/org.lomira.ai.desktop/a/b");
+  EXPECT_EQ(call("resolve_directory", {{"directory", 2}, {"path", nullptr}}), "/home/tester/.cache");
+  // The unit-test binary lives outside an installed tree and beside no CMake cache.
+  EXPECT_EQ(failure("resolve_directory", {{"directory", 11}}), "unknown path");
+
+  platform.platform_data = &platform::macos_platform_data();
+  EXPECT_EQ(call("resolve_directory", {{"directory", 13}, {"path", "a/b"}}),
+            "/home/tester/Library/Application Support/org.lomira.ai.desktop/a/b");
+  EXPECT_EQ(failure("resolve_directory", {{"directory", 19}}), "unknown path");
+}
+
+TEST_F(PathModule, ResolveDirectoryRefusals) {
+  const std::string numbers =
+      "expected one of: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23";
+  const std::string prefix = "invalid args `directory` for command `resolve_directory`: ";
+  EXPECT_EQ(failure("resolve_directory", {{"directory", 24}}), prefix + "invalid value: 24, " + numbers);
+  EXPECT_EQ(failure("resolve_directory", {{"directory", 0}}), prefix + "invalid value: 0, " + numbers);
+  EXPECT_EQ(failure("resolve_directory", {{"directory", -3}}), prefix + "invalid value: -3, " + numbers);
+  EXPECT_EQ(failure("resolve_directory", {{"directory", 18446744073709551615ull}}),
+            prefix + "invalid value: 18446744073709551615, " + numbers);
+  EXPECT_EQ(failure("resolve_directory", {{"directory", "21"}}),
+            prefix + "invalid type: string \"21\", expected u16");
+  EXPECT_EQ(failure("resolve_directory", nlohmann::json::object()),
+            prefix + "command resolve_directory missing required key directory");
+  for (const char* path : {"../x", "a/../b", "a/..", "/.."})
+    EXPECT_EQ(failure("resolve_directory", {{"directory", 21}, {"path", path}}),
+              "invalid args `path` for command `resolve_directory`: cannot traverse directory, rewrite the path "
+              "without the use of `../`")
+        << path;
+  EXPECT_EQ(call("resolve_directory", {{"directory", 21}, {"path", "a/..b"}}), "/home/tester/a/..b");
+}
+
+TEST_F(PathModule, HomeFromTheUserDatabaseWhenHomeIsEmpty) {
+  env.set("HOME", "");
+  auto home = directories::home_directory();
+  bool failed = false;
+  auto result = call("resolve_directory", {{"directory", 21}}, &failed);
+  if (home) {
+    EXPECT_EQ(result, *home);
+  } else {
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(result, "unknown path");
+  }
+}
+
+TEST_F(PathModule, TextCommands) {
+  using nlohmann::json;
+  EXPECT_EQ(call("join", {{"paths", {"a/", "../b"}}}), "b");
+  EXPECT_EQ(call("normalize", {{"path", "a//b/./c/"}}), "a/b/c/");
+  EXPECT_EQ(call("dirname", {{"path", "a/b"}}), "a");
+  EXPECT_EQ(failure("dirname", {{"path", "/"}}), "path does not have a parent");
+  EXPECT_EQ(failure("extname", {{"path", ".profile"}}), "path does not have an extension");
+  EXPECT_EQ(call("basename", {{"path", "a/b.txt"}, {"ext", ".txt"}}), "b");
+  EXPECT_EQ(failure("basename", {{"path", ".."}}), "path does not have a basename");
+  EXPECT_EQ(call("is_absolute", {{"path", "/a"}}), true);
+  auto cwd = std::filesystem::current_path().string();
+  EXPECT_EQ(call("resolve", {{"paths", json::array()}}), cwd);
+  EXPECT_EQ(call("resolve", {{"paths", {"x", "../y", "./z/"}}}), cwd + "/y/z");
+  EXPECT_EQ(failure("join", {{"paths", {"a", 1}}}),
+            "invalid args `paths` for command `join`: invalid type: integer `1`, expected a string");
+  EXPECT_EQ(failure("join", {{"paths", "a"}}),
+            "invalid args `paths` for command `join`: invalid type: string \"a\", expected a sequence");
+  EXPECT_EQ(failure("basename", {{"path", "a"}, {"ext", 5}}),
+            "invalid args `ext` for command `basename`: invalid type: integer `5`, expected a string");
+  EXPECT_EQ(failure("normalize", json::object()),
+            "invalid args `path` for command `normalize`: command normalize missing required key path");
 }
 
 }  // namespace
