@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     href_rates.push_back(static_cast<double>(count) / std::chrono::duration<double>(t1 - t0).count());
   }
 
-  std::printf("url_bench: %zu URLs (%.1f MB, %zu parsed, %zu failures by design), %d runs\n", count,
+  std::printf("url_bench: %zu URLs (%.1f MB, %zu parsed, %zu failed), %d runs\n", count,
               static_cast<double>(bytes) / 1e6, ok, count - ok, runs);
   std::printf("parse:        median %.0f URLs/s (%.1f MB/s)\n", median(parse_rates),
               median(parse_rates) * static_cast<double>(bytes) / static_cast<double>(count) / 1e6);
