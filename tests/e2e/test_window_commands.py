@@ -234,6 +234,19 @@ def test_toggle_maximize_twice_returns_to_the_size(start, wm_xserver):
     assert driver.ok(window("internal_toggle_maximize"), {"label": "main"}) is None
     assert wait_maximized(driver, xserver, wid, False) == before
 
+    # Toggles sent in a row, each as soon as the previous one is answered (well
+    # before the window manager has carried the first one out), build on each
+    # other: two leave the window as it was, three maximise it.
+    toggle = [window("internal_toggle_maximize"), {}]
+    assert driver.step({"sequence": [toggle] * 2})["value"] == [None, None]
+    time.sleep(1.5)
+    assert wait_maximized(driver, xserver, wid, False) == before
+    assert driver.step({"sequence": [toggle] * 3})["value"] == [None] * 3
+    time.sleep(1.5)
+    assert wait_maximized(driver, xserver, wid, True)[1] == size
+    assert driver.ok(window("internal_toggle_maximize")) is None
+    assert wait_maximized(driver, xserver, wid, False) == before
+
 
 def test_drag_region_double_click_toggles_maximize(start, wm_xserver):
     xserver = wm_xserver

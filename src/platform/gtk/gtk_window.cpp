@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+
 #include "platform/gtk/gtk_menu.h"
 #include "platform/gtk/gtk_webview.h"
 
@@ -141,6 +145,7 @@ GtkWindowImpl::GtkWindowImpl(GtkPlatform& platform, const config::WindowRecord& 
 }
 
 GtkWindowImpl::~GtkWindowImpl() {
+  clear_pending_maximized();
   if (theme_handler_) g_signal_handler_disconnect(gtk_settings_get_default(), theme_handler_);
   if (!destroyed_) {
     destroyed_ = true;
@@ -187,7 +192,9 @@ Point GtkWindowImpl::outer_position() const {
 }
 bool GtkWindowImpl::is_fullscreen() const { return state_ & GDK_WINDOW_STATE_FULLSCREEN; }
 bool GtkWindowImpl::is_minimized() const { return state_ & GDK_WINDOW_STATE_ICONIFIED; }
-bool GtkWindowImpl::is_maximized() const { return gtk_window_is_maximized(window_); }
+bool GtkWindowImpl::is_maximized() const {
+  return pending_maximized_ ? *pending_maximized_ : gtk_window_is_maximized(window_);
+}
 bool GtkWindowImpl::is_focused() const { return gtk_window_is_active(window_) || focused_; }
 bool GtkWindowImpl::is_decorated() const { return gtk_window_get_decorated(window_); }
 bool GtkWindowImpl::is_resizable() const { return gtk_window_get_resizable(window_); }
@@ -203,11 +210,43 @@ std::optional<MonitorInfo> GtkWindowImpl::current_monitor() const {
   return monitor_info(m);
 }
 
+namespace {
+// Whether something will answer a maximise request with a state change: on X11
+// only a window manager that supports the maximised states does.
+bool maximize_is_answered(GtkWindow* window) {
+  GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
+#ifdef GDK_WINDOWING_X11
+  if (GDK_IS_X11_SCREEN(screen))
+    return gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_VERT"));
+#endif
+  return screen != nullptr;
+}
+// How long a request may go unconfirmed (the window manager may also ignore it).
+constexpr guint kPendingMaximizeMs = 1000;
+}  // namespace
+
 void GtkWindowImpl::set_maximized(bool maximized) {
   if (maximized)
     gtk_window_maximize(window_);
   else
     gtk_window_unmaximize(window_);
+  if (!gtk_widget_get_mapped(GTK_WIDGET(window_)) || !maximize_is_answered(window_)) return;
+  pending_maximized_ = maximized;
+  if (pending_timeout_) g_source_remove(pending_timeout_);
+  pending_timeout_ = g_timeout_add(kPendingMaximizeMs,
+                                   [](gpointer self) -> gboolean {
+                                     auto* w = static_cast<GtkWindowImpl*>(self);
+                                     w->pending_timeout_ = 0;
+                                     w->pending_maximized_.reset();
+                                     return G_SOURCE_REMOVE;
+                                   },
+                                   this);
+}
+
+void GtkWindowImpl::clear_pending_maximized() {
+  pending_maximized_.reset();
+  if (pending_timeout_) g_source_remove(pending_timeout_);
+  pending_timeout_ = 0;
 }
 void GtkWindowImpl::set_minimized(bool minimized) {
   if (minimized)
@@ -354,6 +393,8 @@ gboolean GtkWindowImpl::on_configure(GdkEventConfigure* e) {
 
 gboolean GtkWindowImpl::on_window_state(GdkEventWindowState* e) {
   state_ = e->new_window_state;
+  if (pending_maximized_ && bool(e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) == *pending_maximized_)
+    clear_pending_maximized();
   return FALSE;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <gtk/gtk.h>
 
+#include <optional>
+
 #include "platform/gtk/gtk_platform.h"
 
 namespace lomira::platform::gtk {
@@ -64,6 +66,12 @@ class GtkWindowImpl final : public Window {
   GtkWidget* menu_bar_ = nullptr;
   GtkAccelGroup* accel_group_ = nullptr;
   GdkWindowState state_ = GdkWindowState(0);
+  // A maximise or restore asked of the window manager and not yet confirmed by
+  // a state change: queries report it, so that requests made in a row (two
+  // toggles before the window manager answers the first) build on each other.
+  std::optional<bool> pending_maximized_;
+  guint pending_timeout_ = 0;
+  void clear_pending_maximized();
   bool maximizable_ = true;
   bool minimizable_ = true;
   bool always_on_top_ = false;
