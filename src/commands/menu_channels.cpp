@@ -9,8 +9,10 @@ void MenuEventChannels::set(const std::string& item_id, std::shared_ptr<MenuChan
   {
     std::lock_guard lock(mutex_);
     auto& slot = channels_[item_id];
+    // The same page callback again: keep the channel in use (and its message
+    // count); the new one has sent nothing and goes silently.
+    if (slot && channel && slot->same_target(*channel)) return;
     replaced = std::exchange(slot, std::move(channel));
-    if (replaced && slot && replaced->same_target(*slot)) replaced.reset();
   }
   if (replaced) replaced->close();
 }

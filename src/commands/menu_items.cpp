@@ -5,7 +5,7 @@
 
 #include "bridge/args.h"
 #include "commands/accelerator.h"
-#include "commands/menu_page_channel.h"
+#include "bridge/channel.h"
 
 namespace lomira::commands {
 
@@ -47,8 +47,10 @@ constexpr std::array<std::pair<PredefinedKind, std::string_view>, 17> kPredefine
 }};
 
 // Submenu entries nest at most this deep in one description; deeper input is
-// refused instead of exhausting the stack.
+// refused as a whole instead of exhausting the stack.
 constexpr int kMaxNesting = 128;
+constexpr const char* kTooDeep = "recursion limit exceeded";
+struct TooDeep {};  // passes through the union's tries to the top
 
 template <class Names>
 std::string unknown_variant(std::string_view found, const Names& names) {
@@ -112,15 +114,15 @@ class ObjectReader {
 std::optional<HandlerSpec> read_handler(const ObjectReader& reader) {
   const json* v = reader.optional("handler");
   if (!v) return std::nullopt;
-  if (!v->is_string()) fail(bridge::invalid_type_message(*v, "a string"));
-  auto id = parse_channel_reference(v->get<std::string>());
-  if (!id) fail(invalid_channel_message(v->get<std::string>()));
-  return HandlerSpec{*id};
+  auto channel = bridge::decode_channel_value(*v);
+  if (auto* message = std::get_if<std::string>(&channel)) fail(*message);
+  return HandlerSpec{std::get<std::uint32_t>(channel)};
 }
 
 std::vector<ItemSpec> read_items(const json& value, int depth);
 
 ItemSpec read_entry(const json& value, int depth) {
+  if (depth > kMaxNesting) throw TooDeep{};
   // 1. a reference
   try {
     return {read_item_reference(value)};
@@ -162,18 +164,16 @@ ItemSpec read_entry(const json& value, int depth) {
   } catch (const DecodeError&) {
   }
   // 5. a submenu
-  if (depth < kMaxNesting) {
-    try {
-      ObjectReader r(value, "SubmenuItemSpec");
-      SubmenuItemSpec spec;
-      spec.text = r.string("text");
-      spec.items = read_items(r.required("items"), depth + 1);
-      spec.id = r.optional_string("id");
-      spec.enabled = r.optional_boolean("enabled").value_or(true);
-      if (const json* icon = r.optional("icon")) spec.icon = read_item_icon(*icon);
-      return {std::move(spec)};
-    } catch (const DecodeError&) {
-    }
+  try {
+    ObjectReader r(value, "SubmenuItemSpec");
+    SubmenuItemSpec spec;
+    spec.text = r.string("text");
+    spec.items = read_items(r.required("items"), depth + 1);
+    spec.id = r.optional_string("id");
+    spec.enabled = r.optional_boolean("enabled").value_or(true);
+    if (const json* icon = r.optional("icon")) spec.icon = read_item_icon(*icon);
+    return {std::move(spec)};
+  } catch (const DecodeError&) {
   }
   // 6. a plain item
   try {
@@ -218,8 +218,8 @@ AboutSpec read_about(const json& value) {
   d.website_label = r.optional_string("websiteLabel");
   d.credits = r.optional_string("credits");
   if (const json* icon = r.optional("icon")) {
-    about.icon = menu_image::read(*icon);
-    if (!about.icon) fail("data did not match any variant of untagged enum ImageArgument");
+    about.icon = decode_image_argument(*icon);
+    if (!about.icon) fail(kImageArgumentMismatch);
   }
   return about;
 }
@@ -230,6 +230,12 @@ std::string trim(std::string_view s) {
   if (b == std::string_view::npos) return {};
   auto e = s.find_last_not_of(kSpace);
   return std::string(s.substr(b, e - b + 1));
+}
+
+// The pixels of an image argument (image texts when it names no image).
+config::Image to_image(const ImageArgument& argument, const ResourceRegistry& registry) {
+  std::shared_ptr<ImageResource> image = image_from_argument(argument, registry);
+  return config::Image{image->rgba(), image->width(), image->height()};
 }
 
 void register_handler(const menu::Node& node, const std::optional<HandlerSpec>& handler, const MakeContext& context) {
@@ -267,8 +273,9 @@ ItemReference read_item_reference(const json& value) {
   if (value.size() != 2) fail("invalid length " + std::to_string(value.size()) + ", expected a tuple of size 2");
   const json& rid = value[0];
   if (!rid.is_number_integer()) fail(bridge::invalid_type_message(rid, "u32"));
-  if (!rid.is_number_unsigned() || rid.get<std::uint64_t>() > 0xffffffffu)
-    fail("invalid value: integer `" + rid.dump() + "`, expected u32");
+  bool in_range = rid.is_number_unsigned() ? rid.get<std::uint64_t>() <= 0xffffffffu
+                                            : rid.get<std::int64_t>() >= 0 && rid.get<std::int64_t>() <= 0xffffffffll;
+  if (!in_range) fail("invalid value: integer `" + rid.dump() + "`, expected u32");
   return {rid.get<std::uint32_t>(), read_menu_kind(value[1])};
 }
 
@@ -326,13 +333,25 @@ bool is_native_icon_name(std::string_view name) {
 IconSpec read_item_icon(const json& value) {
   if (value.is_string() && is_native_icon_name(value.get_ref<const std::string&>()))
     return {value.get<std::string>()};
-  if (auto image = menu_image::read(value)) return {std::move(*image)};
+  if (auto image = decode_image_argument(value)) return {std::move(*image)};
   fail("data did not match any variant of untagged enum ItemIcon");
 }
 
-ItemSpec read_item_spec(const json& value) { return read_entry(value, 0); }
+ItemSpec read_item_spec(const json& value) {
+  try {
+    return read_entry(value, 0);
+  } catch (const TooDeep&) {
+    fail(kTooDeep);
+  }
+}
 
-std::vector<ItemSpec> read_item_specs(const json& value) { return read_items(value, 0); }
+std::vector<ItemSpec> read_item_specs(const json& value) {
+  try {
+    return read_items(value, 0);
+  } catch (const TooDeep&) {
+    fail(kTooDeep);
+  }
+}
 
 NewItemOptions read_new_item_options(const json& value) {
   ObjectReader r(value, "NewItemOptions");
@@ -344,7 +363,13 @@ NewItemOptions read_new_item_options(const json& value) {
   o.accelerator = r.optional_string("accelerator");
   if (const json* item = r.optional("item")) o.item = read_predefined_kind(*item);
   if (const json* icon = r.optional("icon")) o.icon = read_item_icon(*icon);
-  if (const json* items = r.optional("items")) o.items = read_items(*items, 1);
+  if (const json* items = r.optional("items")) {
+    try {
+      o.items = read_items(*items, 1);
+    } catch (const TooDeep&) {
+      fail(kTooDeep);
+    }
+  }
   return o;
 }
 
@@ -358,7 +383,7 @@ std::optional<menu::Accelerator> make_accelerator(const std::optional<std::strin
 
 menu::ItemIcon make_icon(const IconSpec& icon, const MakeContext& context) {
   if (const auto* name = std::get_if<std::string>(&icon.value)) return *name;
-  return menu_image::convert(std::get<menu_image::Argument>(icon.value), context.registry);
+  return to_image(std::get<ImageArgument>(icon.value), context.registry);
 }
 
 menu::NodePtr make_predefined(const PredefinedKindSpec& item, const std::optional<std::string>& text,
@@ -366,7 +391,7 @@ menu::NodePtr make_predefined(const PredefinedKindSpec& item, const std::optiona
   std::optional<menu::AboutDetails> about;
   if (item.about) {
     about = item.about->details;
-    if (item.about->icon) about->icon = menu_image::convert(*item.about->icon, context.registry);
+    if (item.about->icon) about->icon = to_image(*item.about->icon, context.registry);
   }
   menu::NodePtr node = menu::make_node(MenuKind::Predefined);
   node->predefined = item.kind;

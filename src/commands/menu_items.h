@@ -22,7 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/command.h"
-#include "commands/menu_image.h"
+#include "commands/image_argument.h"
 #include "commands/resource_registry.h"
 #include "platform/menu_model.h"
 #include "platform/platform_data.h"
@@ -73,7 +73,7 @@ ItemReference read_item_reference(const nlohmann::json& value);  // throws Decod
 // AboutDetails as read; the icon is converted when the item is made.
 struct AboutSpec {
   menu::AboutDetails details;  // without icon
-  std::optional<menu_image::Argument> icon;
+  std::optional<ImageArgument> icon;
 };
 
 // A PredefinedKind: a name, or {"About": AboutDetails or null}.
@@ -88,7 +88,7 @@ const std::vector<std::string>& predefined_kind_names();
 
 // ItemIcon: one of the 56 native icon names, else an ImageArgument.
 struct IconSpec {
-  std::variant<std::string, menu_image::Argument> value;
+  std::variant<std::string, ImageArgument> value;
 };
 IconSpec read_item_icon(const nlohmann::json& value);  // throws DecodeError
 const std::vector<std::string>& native_icon_names();

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/args.h"
+#include "bridge/channel.h"
 #include "bridge/main_thread.h"
 #include "commands/menu_channels.h"
 #include "commands/menu_items.h"
@@ -145,8 +146,8 @@ HandlerSpec read_new_handler(const Args& args) {
   const json& value = args.required("handler");
   if (!value.is_string()) args.fail("handler", bridge::invalid_type_message(value, "a string"));
   const std::string& text = value.get_ref<const std::string&>();
-  auto id = parse_channel_reference(text);
-  if (!id) throw CommandError(invalid_channel_message(text));
+  auto id = bridge::parse_channel_reference(text);
+  if (!id) throw CommandError(bridge::invalid_channel_text(text));
   return HandlerSpec{*id};
 }
 
@@ -354,7 +355,9 @@ void cmd_popup(StatePtr state, Invocation& inv) {
     if (at) {
       double scale = at->physical ? window->scale_factor() : 1.0;
       if (scale <= 0) scale = 1.0;
-      position = platform::Point{at->x / scale, at->y / scale};
+      // Far-off points are brought within reach of the native coordinates.
+      auto clamp = [](double v) { return std::clamp(v, -1e7, 1e7); };
+      position = platform::Point{clamp(at->x / scale), clamp(at->y / scale)};
     }
     // Answered once the menu has closed (after the chosen item's activation).
     window->popup_menu(menu, position, [resolver]() mutable { resolver.resolve(nullptr); });

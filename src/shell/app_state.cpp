@@ -15,7 +15,11 @@ AppState::AppState(config::AppContext context, platform::Platform& platform, std
       events_(std::make_unique<bridge::EventHub>(*this)),
       menu_channels_(std::make_unique<commands::MenuEventChannels>()) {}
 
-AppState::~AppState() = default;
+AppState::~AppState() {
+  // Menu channels send their end message when they go: let them go while the
+  // web view registry they send through still exists.
+  menu_channels_.reset();
+}
 
 std::shared_ptr<WindowEntry> AppState::window(std::string_view label) const {
   std::lock_guard lock(registry_mutex_);
