@@ -5,16 +5,20 @@
 namespace lomira::commands {
 
 void MenuEventChannels::set(const std::string& item_id, std::shared_ptr<MenuChannel> channel) {
-  std::shared_ptr<MenuChannel> replaced;
+  if (!channel) return;
+  std::shared_ptr<MenuChannel> released;  // let go after the lock, maybe the last holder
   {
     std::lock_guard lock(mutex_);
-    auto& slot = channels_[item_id];
-    // The same page callback again: keep the channel in use (and its message
-    // count); the new one has sent nothing and goes silently.
-    if (slot && channel && slot->same_target(*channel)) return;
-    replaced = std::exchange(slot, std::move(channel));
+    std::erase_if(by_target_, [](const auto& entry) { return entry.second.expired(); });
+    auto& shared = by_target_[channel->target()];
+    if (auto existing = shared.lock()) {
+      channel = std::move(existing);
+    } else {
+      shared = channel;
+      channel->open();
+    }
+    released = std::exchange(channels_[item_id], std::move(channel));
   }
-  if (replaced) replaced->close();
 }
 
 bool MenuEventChannels::send(const std::string& item_id, const std::string& json_text) {

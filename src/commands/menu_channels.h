@@ -1,8 +1,12 @@
 #pragma once
 // MenuEventChannels: the shell-wide map from item id to the page channel that
 // hears that item's activations. A later registration under the same item id
-// replaces the earlier one and closes the earlier channel; entries are never
-// removed otherwise.
+// replaces the earlier one; entries are never removed otherwise.
+//
+// Items that name the same page callback share one channel, so its messages
+// are numbered in one sequence. A channel is released when no item id maps to
+// it any more; the page then hears the end of the stream. A page callback that
+// other items still use is therefore not ended when one of them is replaced.
 //
 // Thread-safe: one mutex, held for an insertion or a lookup; an activation is
 // sent while it is held, so a replacement never overtakes a send.
@@ -13,23 +17,24 @@
 
 namespace lomira::commands {
 
-// What the map needs of a page channel.
+// What the map needs of a page channel. Destroying it releases the stream:
+// once opened, the page hears its end.
 class MenuChannel {
  public:
   virtual ~MenuChannel() = default;
+  // Starts the stream; called when the channel is first registered.
+  virtual void open() = 0;
   // Sends one JSON text to the page.
   virtual void send_json(const std::string& json_text) = 0;
-  // Tells the page that no more messages come.
-  virtual void close() = 0;
-  // True when both name the same page callback in the same web view.
-  virtual bool same_target(const MenuChannel& other) const = 0;
+  // Names the page callback the channel reaches (web view and callback id).
+  virtual std::string target() const = 0;
 };
 
 class MenuEventChannels {
  public:
-  // Registers `channel` for `item_id`. A different channel registered before
-  // under that id is closed; re-registering the very same page callback keeps
-  // it open (closing it would end the new registration too).
+  // Registers `channel` for `item_id`, or the channel already registered for
+  // the same page callback. The channel it replaces is released unless other
+  // item ids still map to it.
   void set(const std::string& item_id, std::shared_ptr<MenuChannel> channel);
 
   // Sends `json_text` over the channel of `item_id`; false when there is none.
@@ -40,6 +45,7 @@ class MenuEventChannels {
  private:
   mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<MenuChannel>, std::less<>> channels_;
+  std::map<std::string, std::weak_ptr<MenuChannel>, std::less<>> by_target_;
 };
 
 }  // namespace lomira::commands

@@ -11,24 +11,22 @@ namespace {
 class PageChannel final : public MenuChannel {
  public:
   PageChannel(AppState& app, std::string label, std::uint32_t id) : app_(app), label_(std::move(label)), id_(id) {}
+  // The bridge channel goes with it: once opened, the page hears the end.
 
-  void send_json(const std::string& json_text) override { channel().send_json(json_text); }
-  void close() override { channel().close(); }
-  bool same_target(const MenuChannel& other) const override {
-    auto* o = dynamic_cast<const PageChannel*>(&other);
-    return o && o->id_ == id_ && o->label_ == label_;
-  }
-
- private:
-  bridge::Channel& channel() {
+  void open() override {
     std::lock_guard lock(mutex_);
     if (!channel_) channel_.emplace(app_, label_, id_);
-    return *channel_;
   }
+  void send_json(const std::string& json_text) override {
+    open();
+    channel_->send_json(json_text);
+  }
+  std::string target() const override { return label_ + '\n' + std::to_string(id_); }
 
+ private:
   AppState& app_;
-  std::string label_;
-  std::uint32_t id_;
+  const std::string label_;
+  const std::uint32_t id_;
   std::mutex mutex_;
   std::optional<bridge::Channel> channel_;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The page channel that carries an item's activations: a bridge channel made
-// on first use, so a registration that is dropped unused (a failed command, or
-// the same page callback registered again) sends the page nothing.
+// The page channel that carries item activations to a page callback. Its
+// stream starts when it is registered; one that is dropped unregistered (the
+// command failed) tells the page nothing.
 #include <cstdint>
 #include <memory>
 #include <string>

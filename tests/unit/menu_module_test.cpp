@@ -339,6 +339,29 @@ TEST_F(MenuModule, ALaterHandlerForTheSameIdReplacesAndClosesTheEarlier) {
   EXPECT_NE(scripts[2].find("runCallback(22, { message: \"dup\", index: 1 })"), std::string::npos) << scripts[2];
 }
 
+TEST_F(MenuModule, ItemsNamingOneCallbackShareItsStream) {
+  json menu = make("Menu", {{"items", {{{"text", "a"}, {"id", "a"}, {"handler", "__CHANNEL__:23"}},
+                                       {{"text", "b"}, {"id", "b"}, {"handler", "__CHANNEL__:23"}}}}},
+                   "__CHANNEL__:23");
+  shell.platform.activation_handler("a");
+  shell.platform.activation_handler("b");
+  // Replacing one of them does not end the stream the others still use.
+  make("MenuItem", {{"id", "a"}}, "__CHANNEL__:24");
+  make("MenuItem", {{"id", "b"}}, "__CHANNEL__:25");
+  shell.platform.activation_handler(menu[1].get<std::string>());
+  auto scripts = page_scripts();
+  ASSERT_EQ(scripts.size(), 3u);
+  EXPECT_NE(scripts[0].find("runCallback(23, { message: \"a\", index: 0 })"), std::string::npos) << scripts[0];
+  EXPECT_NE(scripts[1].find("runCallback(23, { message: \"b\", index: 1 })"), std::string::npos) << scripts[1];
+  EXPECT_NE(scripts[2].find("runCallback(23, { message: " + menu[1].dump() + ", index: 2 })"), std::string::npos)
+      << scripts[2];
+  // When the last item id lets go of it, the page hears the end.
+  make("MenuItem", {{"id", menu[1]}}, "__CHANNEL__:26");
+  scripts = page_scripts();
+  ASSERT_EQ(scripts.size(), 4u);
+  EXPECT_NE(scripts[3].find("runCallback(23, { end: true, index: 3 })"), std::string::npos) << scripts[3];
+}
+
 TEST_F(MenuModule, AFailedNewRegistersNoHandlerAndTellsThePageNothing) {
   EXPECT_EQ(error("new", {{"kind", "Icon"}, {"handler", "__CHANNEL__:31"}, {"options", {{"id", "i"}, {"icon", 7}}}}),
             "The resource id 7 is invalid.");

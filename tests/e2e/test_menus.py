@@ -1,0 +1,112 @@
+"""Native menus from the page: a context menu built by the page and driven with
+the keyboard, a check item that flips, the application menu replaced by the
+page's menu and shortcuts set from the page. Pages come from
+tests/e2e/pages/menu."""
+import time
+
+from harness import App
+
+
+def start(xserver, server, page):
+    app = App(xserver, server.url(page))
+    try:
+        app.window_id()
+        return app
+    except BaseException:
+        app.close()
+        raise
+
+
+def report(server, key, value=None, timeout=30):
+    def match(r):
+        if "pageError" in r:
+            return True
+        return key in r and (value is None or r[key] == value)
+    r = server.wait_report(timeout=timeout, match=match)
+    assert "pageError" not in r, r["pageError"]
+    return r
+
+
+def channel_message(server, name, timeout=15):
+    r = server.wait_report(timeout=timeout, match=lambda r: r.get("channel") == name or "pageError" in r)
+    assert "pageError" not in r, r["pageError"]
+    return r
+
+
+def keys_in_menu(xserver, *keys):
+    # The context menu grabs the keyboard once it is mapped.
+    time.sleep(1.0)
+    for key in keys:
+        xserver.xdotool("key", key)
+        time.sleep(0.1)
+
+
+def test_context_menu_chosen_with_the_keyboard(xserver, server):
+    app = start(xserver, server, "menu/context.html")
+    try:
+        assert report(server, "open", 1)["checked"] is False
+        keys_in_menu(xserver, "Down", "Return")  # the first item
+        assert channel_message(server, "items") == {"channel": "items", "message": "first", "index": 0}
+        closed = report(server, "closed", 1)
+        assert closed["answer"] is None and closed["checked"] is False
+
+        assert report(server, "open", 2)["checked"] is False
+        keys_in_menu(xserver, "Down", "Down", "Return")  # the check item
+        assert channel_message(server, "items") == {"channel": "items", "message": "toggle", "index": 1}
+        closed = report(server, "closed", 2)
+        assert closed["answer"] is None and closed["checked"] is True  # flipped before the message
+
+        assert report(server, "done")["nowhere"] is None
+        assert app.proc.poll() is None
+    finally:
+        app.close()
+
+
+def test_escape_closes_the_context_menu_without_activation(xserver, server):
+    app = start(xserver, server, "menu/context.html")
+    try:
+        report(server, "open", 1)
+        keys_in_menu(xserver, "Escape")
+        assert report(server, "closed", 1)["checked"] is False
+        report(server, "open", 2)
+        keys_in_menu(xserver, "Down", "Down", "Return")
+        # Only the second round's choice reached the channel.
+        assert channel_message(server, "items")["message"] == "toggle"
+    finally:
+        app.close()
+
+
+def test_page_menu_replaces_the_application_menu(xserver, server):
+    app = start(xserver, server, "menu/appmenu.html")
+    try:
+        installed = report(server, "installed")
+        rid, item_id = installed["previous"]
+        assert isinstance(rid, int) and item_id.isdigit()
+        assert installed["firstOfPrevious"] == "lomira-ai"
+
+        # A shortcut given on creation, and one set afterwards.
+        app.key("ctrl+shift+k")
+        assert channel_message(server, "items") == {"channel": "items", "message": "run", "index": 0}
+        app.key("ctrl+alt+j")
+        assert channel_message(server, "items") == {"channel": "items", "message": "later", "index": 1}
+
+        # The replaced menu's Close Window shortcut is gone with it.
+        app.key("ctrl+w")
+        time.sleep(1.5)
+        assert app.proc.poll() is None
+
+        # The visible menu bar is the page's: its first menu's first item is
+        # "Restore", which puts the replaced menu back.
+        wid = app.window_id()
+        xserver.xdotool("mousemove", "--window", wid, 12, 10)
+        xserver.xdotool("click", 1)
+        keys_in_menu(xserver, "Down", "Return")
+        assert channel_message(server, "items")["message"] == "restore"
+        restored = report(server, "restored")
+        assert restored["answer"][1] != item_id  # the page's menu, handed back
+
+        # Ctrl+W of the standard menu closes again.
+        app.key("ctrl+w")
+        assert app.wait(timeout=15) == 0
+    finally:
+        app.close()
