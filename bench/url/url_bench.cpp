@@ -6,9 +6,11 @@
 // mailto: and the shell's own shell:// and ipc:// addresses.
 //
 // Usage: url_bench [count] [runs]     (defaults: 1000000 URLs, 5 runs)
-// Prints the median over the runs in URLs per second, for parsing alone and for parse + href.
+// Prints the median over the runs in URLs per second, for parsing alone and for parse + href, by
+// wall-clock time and by the process's CPU time (the latter holds up on a busy machine).
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -156,18 +158,22 @@ int main(int argc, char** argv) {
   for (const auto& item : mix) bytes += item.input.size();
 
   std::vector<double> parse_rates;
+  std::vector<double> parse_cpu_rates;
   std::vector<double> href_rates;
   std::size_t ok = 0;
   std::size_t sink = 0;
   for (int run = 0; run < runs; ++run) {
     ok = 0;
+    const std::clock_t c0 = std::clock();
     auto t0 = std::chrono::steady_clock::now();
     for (const auto& item : mix) {
       const auto url = lomira::url::parse(item.input, item.relative ? &*base : nullptr);
       ok += url.has_value();
     }
     auto t1 = std::chrono::steady_clock::now();
+    const std::clock_t c1 = std::clock();
     parse_rates.push_back(static_cast<double>(count) / std::chrono::duration<double>(t1 - t0).count());
+    parse_cpu_rates.push_back(static_cast<double>(count) * CLOCKS_PER_SEC / static_cast<double>(c1 - c0));
 
     t0 = std::chrono::steady_clock::now();
     for (const auto& item : mix) {
@@ -180,8 +186,9 @@ int main(int argc, char** argv) {
 
   std::printf("url_bench: %zu URLs (%.1f MB, %zu parsed, %zu failed), %d runs\n", count,
               static_cast<double>(bytes) / 1e6, ok, count - ok, runs);
-  std::printf("parse:        median %.0f URLs/s (%.1f MB/s)\n", median(parse_rates),
-              median(parse_rates) * static_cast<double>(bytes) / static_cast<double>(count) / 1e6);
+  std::printf("parse:        median %.0f URLs/s (%.1f MB/s); by CPU time %.0f URLs/s\n", median(parse_rates),
+              median(parse_rates) * static_cast<double>(bytes) / static_cast<double>(count) / 1e6,
+              median(parse_cpu_rates));
   std::printf("parse + href: median %.0f URLs/s\n", median(href_rates));
   return sink == 0 ? 1 : 0;
 }

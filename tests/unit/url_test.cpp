@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/percent_encoding.h"
@@ -783,6 +784,31 @@ TEST(UrlSchemes, SpecialSchemesAndDefaultPorts) {
   EXPECT_EQ(default_port("shell"), std::nullopt);
   for (const char* s : {"http", "https", "ws", "wss", "ftp", "file"}) EXPECT_TRUE(is_special_scheme(s)) << s;
   for (const char* s : {"shell", "ipc", "data", "blob", "about", "HTTP", "gopher"}) EXPECT_FALSE(is_special_scheme(s)) << s;
+}
+
+TEST(UrlThreads, ParsesInternationalNamesFromManyThreadsAtOnce) {
+  // The UTS #46 converter is shared by all threads.
+  const std::pair<const char*, const char*> inputs[] = {
+      {"https://b\xC3\xBC" "cher.de/a", "https://xn--bcher-kva.de/a"},
+      {"https://\xE2\x98\x95.example/", "https://xn--53h.example/"},
+      {"https://fa\xC3\x9F.\xD7\xA2\xD7\x91\xD7\xA8\xD7\x99\xD7\xAA/", "https://xn--fa-hia.xn--5dbqzzl/"},
+      {"https://a\xE2\x80\x8D" "b/", nullptr},
+  };
+  std::vector<int> mismatches(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 500; ++i) {
+        for (const auto& [input, href] : inputs) {
+          const auto url = parse(input);
+          const bool ok = href == nullptr ? !url.has_value() : (url.has_value() && url->href() == href);
+          if (!ok) ++mismatches[t];
+        }
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 // ---- Building blocks -------------------------------------------------------------------------
