@@ -53,11 +53,18 @@ std::size_t offset_of(std::string_view path, const Component& c) {
   return static_cast<std::size_t>(c.text.data() - path.data());
 }
 
-// Removes the last component of `text` unless it is the root or there is none.
+// Removes the last name of the walk's output `text` (which holds only a root,
+// names and separators) unless there is none; a root stays. Linear in the
+// length of the removed name, so long runs of ".." stay cheap.
 void pop(std::string& text) {
-  auto parts = components(text);
-  if (parts.empty() || parts.back().kind == Kind::Root) return;
-  text = parent_text(text, offset_of(text, parts.back()));
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == '/') --end;
+  if (end == 0) return;  // empty, or the root alone
+  std::size_t slash = text.rfind('/', end - 1);
+  std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t keep = name_start;
+  while (keep > 1 && text[keep - 1] == '/') --keep;
+  text.resize(keep);
 }
 
 // Decodes one UTF-8 sequence at `i`; its length, or 0 when it is invalid.

@@ -116,6 +116,16 @@ TEST(PathOps, InvalidUtf8NameContributesOnlyItsSeparator) {
   EXPECT_EQ(ops::normalize_walk("a/\xc3\xa9"), "a/\xc3\xa9");
 }
 
+TEST(PathOps, LongRunsOfParentComponentsStayCheap) {
+  std::string deep;
+  for (int i = 0; i < 200000; ++i) deep += "abc/";
+  for (int i = 0; i < 200000; ++i) deep += "../";
+  deep += "z";
+  EXPECT_EQ(ops::normalize(deep), "z");
+  EXPECT_EQ(ops::join({deep, "y"}), "z/y");
+  EXPECT_EQ(ops::resolve("/r", {deep}), "/r/z");
+}
+
 TEST(PathOps, ResolveFromAGivenDirectory) {
   EXPECT_EQ(ops::resolve("/home/u", {}), "/home/u");
   EXPECT_EQ(ops::resolve("/home/u", {"a", "./b", "../c"}), "/home/u/a/c");
