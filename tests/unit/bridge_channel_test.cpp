@@ -1,0 +1,170 @@
+// Channels: references, inline and parked delivery at the size limits, the
+// data queue and its fetch command, counters and the end message.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "bridge/channel.h"
+#include "support/bridge_fakes.h"
+
+namespace lomira::bridge {
+namespace {
+
+using nlohmann::json;
+using test_support::BridgeShell;
+
+TEST(BridgeChannel, References) {
+  EXPECT_EQ(parse_channel_reference("__CHANNEL__:0"), 0u);
+  EXPECT_EQ(parse_channel_reference("__CHANNEL__:+42"), 42u);
+  EXPECT_EQ(parse_channel_reference("__CHANNEL__:4294967295"), 4294967295u);
+  for (auto bad : {"__CHANNEL__:", "__CHANNEL__:+", "__CHANNEL__:-5", "__CHANNEL__:4294967296", "__CHANNEL__: 1",
+                   "__channel__:1", "CHANNEL:1", "", "__CHANNEL__:1a"})
+    EXPECT_EQ(parse_channel_reference(bad), std::nullopt) << bad;
+
+  EXPECT_EQ(invalid_channel_text("__CHANNEL__:-5"),
+            "invalid channel value `__CHANNEL__:-5`, expected a string in the `__CHANNEL__:ID` format");
+  EXPECT_EQ(std::get<std::uint32_t>(decode_channel_value("__CHANNEL__:9")), 9u);
+  EXPECT_EQ(std::get<std::string>(decode_channel_value(json(5))), "invalid type: integer `5`, expected a string");
+  EXPECT_EQ(std::get<std::string>(decode_channel_value("x")), invalid_channel_text("x"));
+}
+
+TEST(BridgeChannel, ArgumentErrors) {
+  BridgeShell shell;
+  Invocation inv;
+  inv.command = "listen";
+  inv.app = &shell.app;
+  auto error_for = [&](json body) -> std::string {
+    inv.body = std::move(body);
+    try {
+      channel_argument(inv, "handler");
+    } catch (const CommandError& e) {
+      return e.value.get<std::string>();
+    }
+    return "<accepted>";
+  };
+  EXPECT_EQ(error_for({{"handler", 5}}), "invalid args `handler` for command `listen`: invalid type: integer `5`, "
+                                         "expected a string");
+  EXPECT_EQ(error_for({{"handler", "__CHANNEL__:"}}), invalid_channel_text("__CHANNEL__:"));
+  EXPECT_EQ(error_for(json::object()), "invalid args `handler` for command `listen`: command listen missing "
+                                       "required key handler");
+  EXPECT_EQ(error_for({{"handler", "__CHANNEL__:3"}}), "<accepted>");
+}
+
+TEST(BridgeChannel, InlineBelowTheLimitsParkedFromThem) {
+  ChannelDataQueue queue;
+  auto json_of_size = [](std::size_t n) { return "\"" + std::string(n - 2, 'a') + "\""; };
+
+  std::string small = channel_message_script(7, 0, {ChannelValue::Kind::Json, json_of_size(8191)}, queue);
+  EXPECT_EQ(small, "window.__SHELL_INTERNALS__.runCallback(7, { message: " + json_of_size(8191) + ", index: 0 })");
+  EXPECT_EQ(queue.size(), 0u);
+
+  std::string bytes = channel_message_script(7, 1, {ChannelValue::Kind::Bytes, std::string("\x00\x01\xff", 3)}, queue);
+  EXPECT_EQ(bytes, "window.__SHELL_INTERNALS__.runCallback(7, { message: new Uint8Array([0,1,255]).buffer, index: 1 })");
+  std::string bytes_1023 = channel_message_script(7, 2, {ChannelValue::Kind::Bytes, std::string(1023, 'b')}, queue);
+  EXPECT_NE(bytes_1023.find("new Uint8Array("), std::string::npos);
+  EXPECT_EQ(queue.size(), 0u);
+
+  std::string big = channel_message_script(7, 3, {ChannelValue::Kind::Json, json_of_size(8192)}, queue);
+  EXPECT_EQ(big,
+            "window.__SHELL_INTERNALS__.invoke('plugin:__SHELL_CHANNEL__|fetch', null, { headers: { "
+            "'Shell-Channel-Id': '0' } }).then((response) => window.__SHELL_INTERNALS__.runCallback(7, { message: "
+            "response, index: 3 })).catch(console.error)");
+  std::string big_bytes = channel_message_script(7, 4, {ChannelValue::Kind::Bytes, std::string(1024, 'b')}, queue);
+  EXPECT_NE(big_bytes.find("'Shell-Channel-Id': '1'"), std::string::npos);
+  EXPECT_EQ(queue.size(), 2u);
+
+  auto first = queue.take(0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->kind, ChannelValue::Kind::Json);
+  EXPECT_EQ(first->data.size(), 8192u);
+  EXPECT_FALSE(queue.take(0));  // once only
+  EXPECT_EQ(queue.take(1)->kind, ChannelValue::Kind::Bytes);
+
+  EXPECT_EQ(channel_end_script(7, 5), "window.__SHELL_INTERNALS__.runCallback(7, { end: true, index: 5 })");
+}
+
+TEST(BridgeChannel, QueueIdsAreUniqueAcrossThreads) {
+  ChannelDataQueue queue;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 1000; ++i) queue.store({ChannelValue::Kind::Json, "1"});
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(queue.size(), 4000u);
+  for (std::uint32_t id = 0; id < 4000; ++id) ASSERT_TRUE(queue.take(id)) << id;
+  EXPECT_EQ(queue.size(), 0u);
+}
+
+TEST(BridgeChannel, SendsCountAndEndOnceWhenTheLastCopyGoes) {
+  BridgeShell shell;
+  auto& view = shell.add_webview();
+  {
+    Channel channel(shell.app, "main", 11);
+    Channel copy = channel;
+    channel.send(json{{"n", 1}});
+    copy.send_bytes("ab");
+    channel.send_json(std::string(9000, ' ') + "1");
+  }
+  auto scripts = view.evaluated();
+  ASSERT_EQ(scripts.size(), 4u);
+  EXPECT_EQ(scripts[0], R"(window.__SHELL_INTERNALS__.runCallback(11, { message: {"n":1}, index: 0 }))");
+  EXPECT_EQ(scripts[1], "window.__SHELL_INTERNALS__.runCallback(11, { message: new Uint8Array([97,98]).buffer, "
+                        "index: 1 })");
+  EXPECT_NE(scripts[2].find("index: 2 })).catch(console.error)"), std::string::npos);
+  EXPECT_EQ(scripts[3], "window.__SHELL_INTERNALS__.runCallback(11, { end: true, index: 3 })");
+
+  // An explicit close ends the channel; later sends and the last copy's
+  // release send nothing more.
+  Channel channel(shell.app, "main", 12);
+  channel.close();
+  channel.send(1);
+  channel.close();
+  EXPECT_EQ(view.evaluated().size(), 5u);
+}
+
+TEST(BridgeChannel, SendsFromWorkersReachThePageInOrder) {
+  BridgeShell shell;
+  auto& view = shell.add_webview();
+  std::thread worker([&] {
+    Channel channel(shell.app, "main", 3);
+    for (int i = 0; i < 200; ++i) channel.send(i);
+  });
+  worker.join();
+  EXPECT_TRUE(view.evaluated().empty());  // nothing runs off the main thread
+  shell.platform.run_pending();
+  auto scripts = view.evaluated();
+  ASSERT_EQ(scripts.size(), 201u);
+  for (int i = 0; i < 200; ++i)
+    EXPECT_EQ(scripts[i], "window.__SHELL_INTERNALS__.runCallback(3, { message: " + std::to_string(i) +
+                              ", index: " + std::to_string(i) + " })");
+}
+
+TEST(BridgeChannel, FetchCommand) {
+  BridgeShell shell;
+  shell.add_webview();
+  const std::uint32_t json_id = shell.app.channel_queue().store({ChannelValue::Kind::Json, R"({"big":true})"});
+  const std::uint32_t bytes_id = shell.app.channel_queue().store({ChannelValue::Kind::Bytes, "\x01\x02"});
+
+  auto fetch = [&](std::optional<std::string> id, std::string page = "https://evil.example") {
+    auto r = BridgeShell::request("plugin:__SHELL_CHANNEL__|fetch", page, nullptr);
+    if (id) r.headers.emplace_back("shell-channel-id", *id);
+    return shell.dispatch(std::move(r));
+  };
+  // Exempt from the access decision: a remote page may fetch.
+  auto got = fetch(std::to_string(json_id));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->kind, CommandAnswer::Kind::Json);
+  EXPECT_EQ(got->data, R"({"big":true})");
+  got = fetch("+" + std::to_string(bytes_id));
+  EXPECT_EQ(got->kind, CommandAnswer::Kind::Bytes);
+  EXPECT_EQ(got->data, "\x01\x02");
+
+  EXPECT_EQ(fetch(std::to_string(json_id))->data, R"("data not found")");
+  for (std::optional<std::string> bad : {std::optional<std::string>(), std::optional<std::string>("abc"),
+                                         std::optional<std::string>("-1"), std::optional<std::string>("")})
+    EXPECT_EQ(fetch(bad)->data, R"("missing channel id header")");
+}
+
+}  // namespace
+}  // namespace lomira::bridge
