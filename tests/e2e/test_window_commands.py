@@ -11,7 +11,7 @@ import time
 
 import pytest
 
-from harness import App
+from harness import App, XServer
 
 GRANT_REFUSED = "Command plugin:window|{} not allowed by ACL"
 
@@ -57,6 +57,9 @@ class Driver:
 
     def clicks(self):
         return self.step({"clicks": True})["value"]
+
+    def viewport(self):
+        return self.step({"viewport": True})["value"]
 
 
 def window(name):
@@ -108,9 +111,9 @@ def frame_extents(xserver, wid):
 def start(server):
     apps = []
 
-    def run(xserver):
+    def run(xserver, env=None):
         driver = Driver(server)
-        app = App(xserver, server.url("window/driver.html"))
+        app = App(xserver, server.url("window/driver.html"), env=env)
         apps.append(app)
         report = server.wait_report(match=lambda r: "loaded" in r)
         assert report["bridge"] == "object"
@@ -199,6 +202,10 @@ def test_displays_cursor_and_webviews(start, xserver):
     # The menu bar sits above the web view inside the window.
     assert position["x"] == 0 and 0 < position["y"] < 100
     assert view == {"width": inner["width"], "height": inner["height"] - position["y"]}
+    # The engine's own view of its viewport agrees.
+    viewport = driver.viewport()
+    assert view == {"width": round(viewport["width"] * viewport["ratio"]),
+                    "height": round(viewport["height"] * viewport["ratio"])}
     assert driver.ok(webview("webview_position"), {"label": ""}) == position
     assert driver.ok(webview("webview_size"), {"label": "main"}) == view
     assert driver.error(webview("webview_position"), {"label": "nope"}) == "webview not found"
@@ -276,3 +283,39 @@ def test_drag_region_double_click_toggles_maximize(start, wm_xserver):
     xserver.xdotool("mousemove", "--window", wid, "640", "500")
     xserver.xdotool("click", "--repeat", "2", "--delay", "80", "1")
     assert wait_maximized(driver, xserver, wid, False) == before
+
+
+def test_scale_factor_2_doubles_every_pixel_value(start):
+    # A high-density desktop: GDK at scale 2 on a 3000x2000 pixel screen.
+    xserver = XServer(width=3000, height=2000)
+    app = None
+    try:
+        app, driver, wid = start(xserver, env={"GDK_SCALE": "2"})
+        assert driver.ok(window("scale_factor")) == 2
+        position, size = eventually(lambda: assert_matches_x_server(xserver, driver, wid, False))
+        # 1280 by 800 logical pixels are 2560 by 1600 physical ones.
+        assert size == {"width": 2560, "height": 1600}
+
+        screen = driver.ok(window("primary_monitor"))
+        assert screen["scaleFactor"] == 2
+        assert screen["size"] == {"width": 3000, "height": 2000}
+        assert screen["workArea"]["size"] == {"width": 3000, "height": 2000}
+        # monitor_from_point compares logical pixels as given: the screen is
+        # 1500 by 1000 of them.
+        assert driver.ok(window("monitor_from_point"), {"x": 1499, "y": 999}) == screen
+        assert driver.ok(window("monitor_from_point"), {"x": 1500, "y": 10}) is None
+
+        xserver.xdotool("mousemove", "321", "123")
+        eventually(lambda: _expect(driver.ok(window("cursor_position")), {"x": 321, "y": 123}))
+
+        offset = driver.ok(webview("webview_position"))
+        view = driver.ok(webview("webview_size"))
+        assert offset["x"] == 0 and offset["y"] > 0 and offset["y"] % 2 == 0
+        assert view == {"width": 2560, "height": 1600 - offset["y"]}
+        viewport = driver.viewport()
+        assert viewport["ratio"] == 2
+        assert view == {"width": viewport["width"] * 2, "height": viewport["height"] * 2}
+    finally:
+        if app:
+            app.close()
+        xserver.close()

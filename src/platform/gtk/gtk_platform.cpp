@@ -259,9 +259,10 @@ std::optional<MonitorInfo> GtkPlatform::primary_monitor() const {
 Point GtkPlatform::cursor_position() const {
   GdkDisplay* display = gdk_display_get_default();
   GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
-  int x = 0, y = 0;
-  gdk_device_get_position(pointer, nullptr, &x, &y);
-  return {double(x), double(y)};
+  // Application pixels, with the fraction a scale factor above 1 leaves.
+  double x = 0, y = 0;
+  gdk_device_get_position_double(pointer, nullptr, &x, &y);
+  return {x, y};
 }
 
 }  // namespace lomira::platform::gtk
