@@ -207,6 +207,11 @@ std::optional<MonitorInfo> GtkWindowImpl::current_monitor() const {
   if (!gdk) return std::nullopt;
   GdkMonitor* m = gdk_display_get_monitor_at_window(gdk_window_get_display(gdk), gdk);
   if (!m) return std::nullopt;
+  // GDK falls back to the nearest display; a window on none has no monitor.
+  GdkRectangle frame, geometry;
+  gdk_window_get_frame_extents(gdk, &frame);
+  gdk_monitor_get_geometry(m, &geometry);
+  if (!gdk_rectangle_intersect(&frame, &geometry, nullptr)) return std::nullopt;
   return monitor_info(m);
 }
 
