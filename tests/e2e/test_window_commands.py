@@ -184,6 +184,12 @@ def test_displays_cursor_and_webviews(start, xserver):
     assert isinstance(screen["name"], str) and screen["name"]  # GDK's model: the RandR output's name
     assert driver.ok(window("primary_monitor")) == screen
     assert driver.ok(window("current_monitor")) == screen
+    # Moved off every display, the window is on none.
+    xserver.xdotool("windowmove", "--sync", wid, "2000", "100")
+    eventually(lambda: _expect(driver.ok(window("inner_position")), {"x": 2000, "y": 100}))
+    assert driver.ok(window("current_monitor")) is None
+    xserver.xdotool("windowmove", "--sync", wid, "1800", "100")
+    eventually(lambda: _expect(driver.ok(window("current_monitor")), screen))
 
     assert driver.ok(window("monitor_from_point"), {"x": 1919.5, "y": 0}) == screen
     assert driver.ok(window("monitor_from_point"), {"x": 1920, "y": 10}) is None
