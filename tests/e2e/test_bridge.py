@@ -1,6 +1,7 @@
 """The page bridge end to end: injected globals, both transports of the command
 request protocol, the access decision for the calling page, decoding errors,
 the invoke key, and channels. Pages come from tests/e2e/pages/bridge."""
+import shutil
 import subprocess
 from pathlib import Path
 
@@ -24,6 +25,7 @@ def page_report(xserver, server, start_url, timeout=60, match=None):
         raise
 
 
+@pytest.mark.skipif(shutil.which("node") is None, reason="node is not installed")
 def test_page_scripts_are_valid_javascript():
     for script in sorted(SCRIPTS.glob("*.js")):
         result = subprocess.run(["node", "--check", str(script)], capture_output=True, text=True)

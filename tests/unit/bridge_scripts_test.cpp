@@ -33,9 +33,10 @@ void register_modules(BridgeShell& shell) {
   shell.app.modules().add(commands::make_channel_module(shell.app));
 }
 
+bool have_node() { return std::system("node --version > /dev/null 2>&1") == 0; }
+
 // `node --check` on `source`; an empty text when it passes, else node's output.
 std::string node_check(const std::string& source) {
-  if (std::system("node --version > /dev/null 2>&1") != 0) return "";
   char path[] = "/tmp/lomira-script-XXXXXX.js";
   int fd = mkstemps(path, 3);
   if (fd < 0) return "cannot write a temporary file";
@@ -137,6 +138,7 @@ TEST(BridgeScripts, PrototypeFreezeWhenConfigured) {
 }
 
 TEST(BridgeScripts, TemplatesAndInjectedScriptsAreValidJavaScript) {
+  if (!have_node()) GTEST_SKIP() << "node is not installed";
   for (auto source : {scripts::ipc_shim, scripts::bootstrap, scripts::invoke_key, scripts::metadata,
                       scripts::core_bundle, scripts::freeze_prototype, scripts::pattern, scripts::ipc_member,
                       scripts::core, scripts::event_dispatch, scripts::path_plugin, scripts::event_plugin,

@@ -7,6 +7,7 @@
 #include "platform/gtk/gtk_frame_messages.h"
 #include "platform/gtk/gtk_frame_messages.h"
 #include "platform/gtk/gtk_frame_messages.h"
+#include "platform/gtk/gtk_frame_messages.h"
 #include "platform/gtk/gtk_window.h"
 
 namespace lomira::platform::gtk {
@@ -127,6 +128,7 @@ GtkWebViewImpl::GtkWebViewImpl(GtkPlatform& platform, GtkWindowImpl& window, Web
   g_object_unref(settings);
   g_object_ref_sink(view_);
   g_object_set_data(G_OBJECT(view_), kImplKey, this);
+  g_signal_connect(view_, "user-message-received", G_CALLBACK(user_message_cb), this);
   g_signal_connect(view_, "user-message-received", G_CALLBACK(user_message_cb), this);
   g_signal_connect(view_, "user-message-received", G_CALLBACK(user_message_cb), this);
   g_signal_connect(view_, "user-message-received", G_CALLBACK(user_message_cb), this);

@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Bridge round trips and large-value throughput: the test shell against the
+floor program (bare WebKitGTK transports), on the same page.
+
+Per program and transport: N sequential invoke("plugin:app|version") round
+trips and N concurrent ones (microseconds per call), and on the scheme a 16 MiB
+value (in the shell: a channel message, parked and fetched; in the floor: one
+scheme response), in MiB/s. Each run of a program does R rounds; the figures
+are medians over all rounds of all runs.
+Usage: run_bridge_bench.py BUILD_DIR [RUNS] [CALLS]
+"""
+import statistics
+import sys
+import tempfile
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parents[1] / "tests" / "e2e"))
+from harness import App, PageServer, XServer  # noqa: E402
+
+
+def run(xserver, server, binary, page, calls, start_env):
+    url = server.url(f"{page}?calls={calls}")
+    app = App(xserver, url if start_env else None, binary=binary, args=() if start_env else (url,))
+    try:
+        report = server.wait_report(timeout=600)
+    finally:
+        app.close()
+    if "error" in report:
+        raise RuntimeError(f"{binary.name} {page}: {report['error']}")
+    return report
+
+
+def main():
+    build = Path(sys.argv[1]).resolve()
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    calls = int(sys.argv[3]) if len(sys.argv) > 3 else 1000
+    xserver = XServer()
+    server = PageServer(root=HERE)
+    programs = {"floor": (build / "bench" / "bridge" / "bridge-floor", False),
+                "shell": (build / "lomira-ai-testshell", True)}
+    samples = {(name, transport): ([], [], []) for transport in ("scheme", "message") for name in programs}
+    try:
+        # Floor and shell take turns, so that a change in the machine's load
+        # falls on both.
+        for _ in range(runs):
+            for page, transport in [("bench.html", "scheme"), ("bench-message.html", "message")]:
+                for name, (binary, start_env) in programs.items():
+                    r = run(xserver, server, binary, page, calls, start_env)
+                    seq, conc, blobs = samples[(name, transport)]
+                    seq += r["sequential"]
+                    conc += r["concurrent"]
+                    blobs += r["blobs"]
+    finally:
+        server.close()
+        xserver.close()
+
+    results = {key: (statistics.median(seq), statistics.median(conc), statistics.median(blobs) if blobs else None)
+               for key, (seq, conc, blobs) in samples.items()}
+    print(f"{'transport':<10}{'program':<8}{'sequential us/call':>20}{'concurrent us/call':>20}{'16 MiB MiB/s':>14}")
+    for (name, transport), (seq, conc, blob) in results.items():
+        blob_text = f"{blob:14.0f}" if blob is not None else f"{'-':>14}"
+        print(f"{transport:<10}{name:<8}{seq:20.1f}{conc:20.1f}{blob_text}")
+    for transport in ["scheme", "message"]:
+        floor, shell = results[("floor", transport)], results[("shell", transport)]
+        line = f"{transport}: shell/floor sequential {shell[0] / floor[0]:.2f}, concurrent {shell[1] / floor[1]:.2f}"
+        if floor[2]:
+            line += f", 16 MiB throughput shell/floor {shell[2] / floor[2]:.2f}"
+        print(line)
+
+
+if __name__ == "__main__":
+    main()
