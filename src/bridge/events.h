@@ -1,8 +1,21 @@
 #pragma once
-// Events between shell and page: the native listener table and emission.
-// Thread-safe: the listener table is behind one mutex; delivery scripts are run
-// on the main thread.
+// Events between shell and page: event names and targets, the native listener
+// table, the registration and delivery scripts, and emission.
+//
+// Thread-safety: everything here may be used from any thread. The listener
+// table is behind one mutex; scripts are run in the web views on the main
+// thread (posted there when the caller is elsewhere). The listener-identifier
+// counter is atomic.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -12,21 +25,146 @@ class AppState;
 
 namespace lomira::bridge {
 
+// ---- names and targets ---------------------------------------------------------
+
+inline constexpr std::string_view kInvalidEventNameMessage =
+    "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.";
+
+// Letters and digits of any script, "-", "/", ":" and "_"; the empty name is valid.
+bool is_valid_event_name(std::string_view name);
+
+struct EventTarget {
+  enum class Kind { Any, AnyLabel, App, Window, Webview, WebviewWindow };
+  Kind kind = Kind::Any;
+  std::string label;  // only for AnyLabel, Window, Webview and WebviewWindow
+
+  static EventTarget any() { return {}; }
+  static EventTarget labelled(Kind kind, std::string label) { return {kind, std::move(label)}; }
+  bool has_label() const { return kind != Kind::Any && kind != Kind::App; }
+  // {"kind": ..., "label": ...} (no label for Any and App).
+  nlohmann::ordered_json to_json() const;
+  bool operator==(const EventTarget&) const = default;
+};
+
+// Decodes an event target from its JSON form; on failure, the decoder's
+// message (for the "invalid args `target` ..." error).
+std::variant<EventTarget, std::string> parse_event_target(const nlohmann::json& value);
+
+// Whether an emission to `emitted` (not Any) reaches a listener registered with
+// target `listener`. Listeners with target Any are reached by every emission.
+bool emission_reaches(const EventTarget& emitted, const EventTarget& listener);
+// Whether an emission to the window `window_label` reaches `listener`: Any, or
+// Window / WebviewWindow with that label ("AnyLabel" listeners are left out).
+bool window_emission_reaches(std::string_view window_label, const EventTarget& listener);
+
+// ---- page scripts ----------------------------------------------------------------
+
+inline constexpr std::string_view kListenersObject = "__internal_unstable_listeners_object_id__";
+inline constexpr std::string_view kListenersFunction = "__internal_unstable_listeners_function_id__";
+
+// Stores the listener's record in the page-side listener table.
+std::string registration_script(std::string_view event, std::uint32_t listener_id, const EventTarget& target,
+                                 std::uint32_t handler_id);
+// Hands the event to the page's dispatch function for the listed identifiers.
+std::string delivery_script(std::string_view event, const nlohmann::json& payload,
+                            const std::vector<std::uint32_t>& listener_ids);
+
+// ---- the native listener table ---------------------------------------------------
+
+// Per web view label, per event name, the set of (listener id, target) records.
+// One mutex guards the whole table.
+class ListenerTable {
+ public:
+  struct Record {
+    std::uint32_t id;
+    EventTarget target;
+  };
+  // One delivery: the web view and the identifiers collected in it.
+  struct Delivery {
+    std::string webview_label;
+    std::vector<std::uint32_t> ids;
+  };
+
+  void add(const std::string& webview_label, const std::string& event, Record record);
+  // Removes the record `id` of `event` from every web view's entry.
+  void remove(const std::string& event, std::uint32_t id);
+
+  // Deliveries of an emission to all: every web view with a set for `event`.
+  std::vector<Delivery> collect_all(const std::string& event) const;
+  // Deliveries of an emission to `target`: every web view with a set for
+  // `event`, even when no identifier matched (Any is an emission to all).
+  std::vector<Delivery> collect_to(const EventTarget& target, const std::string& event) const;
+  // Deliveries of an emission to a window.
+  std::vector<Delivery> collect_to_window(const std::string& window_label, const std::string& event) const;
+
+  // Whether any web view holds a record of `event` for which `pred` holds.
+  bool any(const std::string& event, const std::function<bool(const EventTarget&)>& pred) const;
+
+ private:
+  template <class Pred>
+  std::vector<Delivery> collect(const std::string& event, Pred&& reaches) const;
+
+  mutable std::mutex mutex_;
+  std::map<std::string, std::map<std::string, std::vector<Record>>> table_;
+};
+
+// ---- the hub -------------------------------------------------------------------------
+
 class EventHub {
  public:
   explicit EventHub(AppState& app) : app_(app) {}
 
-  // Emission from native code.
-  void emit_all(const std::string& event, const nlohmann::json& payload);
-  void emit_to(const nlohmann::json& target, const std::string& event, const nlohmann::json& payload);
-  void emit_to_window(const std::string& window_label, const std::string& event, const nlohmann::json& payload);
+  // The next listener identifier: 0 for the first listener of the run, then 1, 2...
+  std::uint32_t next_listener_id() { return next_id_.fetch_add(1, std::memory_order_relaxed); }
+
+  // Registers a page listener of `webview_label`: runs the registration script
+  // in that web view and, once it ran, adds the native record and calls `done`
+  // with the identifier (or with the failure text). `done` runs on the main
+  // thread, or on the caller's thread when the main thread cannot be reached.
+  using ListenDone = std::function<void(std::variant<std::uint32_t, std::string> result)>;
+  void listen(const std::string& webview_label, const std::string& event, const EventTarget& target,
+              std::uint32_t handler_id, ListenDone done);
+  void unlisten(const std::string& event, std::uint32_t id);
+
+  // Native listeners (the application registers none; tests do). They run on
+  // the emitting thread, after the page deliveries have been handed over.
+  using NativeListener = std::function<void(const std::string& event, const nlohmann::json& payload)>;
+  std::uint32_t listen_native(const std::string& event, const EventTarget& target, NativeListener listener);
+
+  // Emission from native code and from the event commands. Each returns the
+  // failure text when the delivery scripts could not be handed to the main
+  // thread (the application is ending), else nothing.
+  std::optional<std::string> emit_all(const std::string& event, const nlohmann::json& payload);
+  std::optional<std::string> emit_to(const nlohmann::json& target, const std::string& event,
+                                     const nlohmann::json& payload);
+  std::optional<std::string> emit_to(const EventTarget& target, const std::string& event,
+                                     const nlohmann::json& payload);
+  std::optional<std::string> emit_to_window(const std::string& window_label, const std::string& event,
+                                            const nlohmann::json& payload);
 
   // True when some page listens for `shell://close-requested` on this window
   // with a "Window" or "WebviewWindow" target: the close is then prevented.
   bool prevents_close(const std::string& window_label) const;
 
+  const ListenerTable& table() const { return table_; }
+
  private:
-  [[maybe_unused]] AppState& app_;
+  struct NativeRecord {
+    std::uint32_t id;
+    std::string event;
+    EventTarget target;
+    NativeListener listener;
+  };
+  std::optional<std::string> deliver(const std::string& event, const nlohmann::json& payload,
+                                     std::vector<ListenerTable::Delivery> deliveries);
+  void notify_native(const std::string& event, const nlohmann::json& payload,
+                     const std::function<bool(const EventTarget&)>& reaches);
+
+  AppState& app_;
+  std::atomic<std::uint32_t> next_id_{0};
+  ListenerTable table_;
+  mutable std::mutex native_mutex_;
+  std::vector<NativeRecord> native_;
 };
 
 }  // namespace lomira::bridge

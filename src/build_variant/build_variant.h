@@ -17,6 +17,10 @@ std::string start_address();
 enum class Fault { None, ContextCreation, Running, Setup };
 Fault injected_fault();
 
+// Fake camera and microphone in the web views, for the tests of the media
+// prompt (test shell only).
+bool mock_capture_devices();
+
 // Extra command modules, registered after the built-in ones (test shell only).
 void register_extra_modules(ModuleRegistry& registry);
 

@@ -23,6 +23,8 @@ Fault injected_fault() {
   return Fault::None;
 }
 
+bool mock_capture_devices() { return true; }
+
 void register_extra_modules(ModuleRegistry& registry) { register_test_modules(registry); }
 
 }  // namespace lomira::build_variant

@@ -155,6 +155,14 @@ class WebView {
   virtual const std::string& label() const = 0;
   // Runs `script` in the main frame's page world. Failures are ignored.
   virtual void evaluate_script(const std::string& script) = 0;
+  // Runs `script` like evaluate_script, then calls `done` on the main thread
+  // with nothing when it ran, or with the failure text when it did not (it
+  // threw, or the page went away first).
+  using ScriptDone = std::function<void(std::optional<std::string> error)>;
+  virtual void evaluate_script_then(const std::string& script, ScriptDone done) {
+    evaluate_script(script);
+    if (done) done(std::nullopt);
+  }
   // Frame relative to the containing view: top-left origin, points.
   virtual Rect bounds() const = 0;
   virtual std::string current_url() const = 0;

@@ -8,6 +8,7 @@
 #include "platform/gtk/gtk_frame_messages.h"
 #include "platform/gtk/gtk_frame_messages.h"
 #include "platform/gtk/gtk_frame_messages.h"
+#include "build_variant/build_variant.h"
 #include "platform/gtk/gtk_window.h"
 
 namespace lomira::platform::gtk {
@@ -119,12 +120,19 @@ GtkWebViewImpl::GtkWebViewImpl(GtkPlatform& platform, GtkWindowImpl& window, Web
   const config::WindowRecord* r = options_.record;
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
+  apply_preferences(settings);
+  if (build_variant::mock_capture_devices()) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
   if (r) {
     if (r->user_agent) webkit_settings_set_user_agent(settings, r->user_agent->c_str());
     webkit_settings_set_enable_javascript(settings, !r->javascript_disabled);
   }
+  // Private browsing: an ephemeral view keeps its browsing data in memory only,
+  // whatever the context's persistent store. With SHELL_WEBVIEW_AUTOMATION
+  // "true" the view is made for a WebDriver session to drive.
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", platform_.web_context(),
-                                       "user-content-manager", content_manager_, "settings", settings, nullptr));
+                                       "user-content-manager", content_manager_, "settings", settings,
+                                       "is-ephemeral", gboolean(r && r->incognito), "is-controlled-by-automation",
+                                       gboolean(automation_requested()), nullptr));
   g_object_unref(settings);
   g_object_ref_sink(view_);
   g_object_set_data(G_OBJECT(view_), kImplKey, this);
@@ -137,6 +145,7 @@ GtkWebViewImpl::GtkWebViewImpl(GtkPlatform& platform, GtkWindowImpl& window, Web
               r->background_color->a / 255.0};
     webkit_web_view_set_background_color(view_, &c);
   }
+  behaviour_ = std::make_unique<WebViewBehaviour>(platform_, view_, options_.observer);
   gtk_box_pack_end(window_.content(), GTK_WIDGET(view_), TRUE, TRUE, 0);
   gtk_widget_show(GTK_WIDGET(view_));
   window_.webview = this;
@@ -146,6 +155,7 @@ GtkWebViewImpl::GtkWebViewImpl(GtkPlatform& platform, GtkWindowImpl& window, Web
 
 GtkWebViewImpl::~GtkWebViewImpl() {
   if (window_.webview == this) window_.webview = nullptr;
+  behaviour_.reset();
   g_object_set_data(G_OBJECT(view_), kImplKey, nullptr);
   g_signal_handlers_disconnect_by_data(content_manager_, this);
   g_signal_handlers_disconnect_by_func(view_, reinterpret_cast<gpointer>(user_message_cb), this);
@@ -156,6 +166,28 @@ GtkWebViewImpl::~GtkWebViewImpl() {
 void GtkWebViewImpl::evaluate_script(const std::string& script) {
   webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
+}
+
+void GtkWebViewImpl::evaluate_script_then(const std::string& script, ScriptDone done) {
+  struct Pending {
+    GtkPlatform* platform;
+    ScriptDone done;
+  };
+  webkit_web_view_evaluate_javascript(
+      view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        if (value) g_object_unref(value);
+        std::optional<std::string> failure;
+        if (error) {
+          failure = error->message ? error->message : "failed to run the script";
+          g_error_free(error);
+        }
+        if (pending->done) pending->platform->guarded([&] { pending->done(std::move(failure)); });
+      },
+      new Pending{&platform_, std::move(done)});
 }
 
 Rect GtkWebViewImpl::bounds() const {

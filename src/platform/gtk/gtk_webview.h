@@ -3,8 +3,10 @@
 #include <webkit2/webkit2.h>
 
 #include <map>
+#include <memory>
 
 #include "platform/gtk/gtk_platform.h"
+#include "platform/gtk/gtk_webview_behaviour.h"
 
 namespace lomira::platform::gtk {
 
@@ -18,6 +20,7 @@ class GtkWebViewImpl final : public WebView {
 
   const std::string& label() const override { return options_.label; }
   void evaluate_script(const std::string& script) override;
+  void evaluate_script_then(const std::string& script, ScriptDone done) override;
   Rect bounds() const override;
   std::string current_url() const override;
   void load_url(const std::string& url) override;
@@ -37,6 +40,7 @@ class GtkWebViewImpl final : public WebView {
   WebViewOptions options_;
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_manager_ = nullptr;
+  std::unique_ptr<WebViewBehaviour> behaviour_;  // toward the user: drags, buttons, prompts
 };
 
 // Reads a scheme request into the portable form (method, URL, headers, body).

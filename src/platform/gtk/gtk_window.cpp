@@ -142,6 +142,10 @@ GtkWindowImpl::GtkWindowImpl(GtkPlatform& platform, const config::WindowRecord& 
   if (r.fullscreen) gtk_window_fullscreen(window_);
   platform_.window_created(this);
   if (r.visible) gtk_widget_show(GTK_WIDGET(window_));
+  // The size the window is made with is the baseline of resize events: without
+  // a window manager no configure event confirms it, and the first real change
+  // must not be taken for it.
+  gtk_window_get_size(window_, &last_width_, &last_height_);
 }
 
 GtkWindowImpl::~GtkWindowImpl() {

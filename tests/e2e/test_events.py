@@ -1,0 +1,243 @@
+"""Events between shell and page: listen, emit, emit_to and unlisten through the
+bridge, the matching rules, the window's own events, close requests kept open by
+a listener, file drags, and the delivery latency of a resize."""
+import ctypes
+import statistics
+import time
+
+import pytest
+
+from harness import App
+from test_webview_behaviour import DragSource, drag_app, no_report
+
+NAME_ERROR = "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`."
+
+
+def events_app(xserver, server, case, query=""):
+    app = App(xserver, server.url(f"events/events.html?case={case}{query}"))
+    try:
+        report = server.wait_report(timeout=30, match=lambda r: "pageError" in r or "listening" in r
+                                    or case in ("table", "errors"))
+        assert "pageError" not in report, report["pageError"]
+        return app, report
+    except BaseException:
+        app.close()
+        raise
+
+
+def test_listen_emit_and_the_matching_table(xserver, server):
+    app, r = events_app(xserver, server, "table")
+    app.close()
+    everyone = ["Any", "Any2", "AnyLabel", "App", "Webview", "WebviewWindow", "Window", "WindowOther"]
+    assert r["ids"] == {"Any": 0, "App": 1, "AnyLabel": 2, "Window": 3, "Webview": 4, "WebviewWindow": 5,
+                        "WindowOther": 6, "Any2": 7}
+    assert r["reached"] == {
+        "emit": everyone,
+        "emit_to Any": everyone,
+        "emit_to App": ["Any", "Any2", "App"],
+        "emit_to AnyLabel": ["Any", "Any2", "AnyLabel", "Webview", "WebviewWindow", "Window"],
+        "emit_to Window": ["Any", "Any2", "AnyLabel", "Window"],
+        "emit_to Webview": ["Any", "Any2", "AnyLabel", "Webview"],
+        "emit_to WebviewWindow": ["Any", "Any2", "AnyLabel", "WebviewWindow"],
+        "emit_to WindowOther": ["Any", "Any2", "WindowOther"],
+        "noPayload": everyone,
+        "afterUnlisten": [name for name in everyone if name != "Window"],
+    }
+    # Every handler of one emission gets the same event object; its id is each
+    # listener's own in turn.
+    assert r["eventObjects"] == {"same": True, "event": "m", "payload": {"n": 1}}
+    assert sorted(r["idCheck"]["seen"]) == [["a", r["idCheck"]["a"]], ["b", r["idCheck"]["b"]]]
+    assert r["nullPayload"] is None
+
+
+def test_bad_event_names_and_targets_get_the_argument_errors(xserver, server):
+    app, r = events_app(xserver, server, "errors")
+    app.close()
+    assert r["space"] == {"error": f"invalid args `event` for command `listen`: {NAME_ERROR}"}
+    assert r["dot"] == {"error": f"invalid args `event` for command `listen`: {NAME_ERROR}"}
+    assert isinstance(r["goodName"].get("ok"), int), r["goodName"]
+    assert r["emitDot"] == {"error": f"invalid args `event` for command `emit`: {NAME_ERROR}"}
+    assert r["unlistenBad"] == {"error": f"invalid args `event` for command `unlisten`: {NAME_ERROR}"}
+    assert r["badTarget"] == {"error": "invalid args `target` for command `listen`: missing field `label`"}
+    assert r["badKind"] == {"error": "invalid args `target` for command `emit_to`: unknown variant `Everyone`, "
+                                     "expected one of `Any`, `AnyLabel`, `App`, `Window`, `Webview`, "
+                                     "`WebviewWindow`"}
+
+
+def window_events(server, name, seconds=5):
+    """Reports of `name` arriving within `seconds`, by the target that heard them."""
+    heard = {}
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        try:
+            r = server.wait_report(timeout=max(0.05, deadline - time.time()),
+                                   match=lambda r: r.get("event") == name)
+        except TimeoutError:
+            break
+        heard.setdefault(r["via"], []).append(r["payload"])
+    return heard
+
+
+def test_resize_and_move_reach_the_window_listeners(wm_xserver, server):
+    app, _ = events_app(wm_xserver, server, "window")
+    try:
+        wid = app.window_id()
+        wm_xserver.xdotool("windowsize", "--sync", wid, 900, 600)
+        resized = window_events(server, "shell://resize", 3)
+        # The window's listeners ("Any" too); "AnyLabel" and "Webview" are left out.
+        assert set(resized) == {"Window", "Any", "WebviewWindow"}
+        assert resized["Window"][-1] == {"width": 900, "height": 600}
+        assert resized["Any"] == resized["Window"] == resized["WebviewWindow"]
+
+        wm_xserver.xdotool("windowmove", "--sync", wid, 100, 120)
+        first = window_events(server, "shell://move", 3)
+        wm_xserver.xdotool("windowmove", "--sync", wid, 150, 190)
+        second = window_events(server, "shell://move", 3)
+        assert set(first) == set(second) == {"Window", "Any", "WebviewWindow"}
+        a, b = first["Window"][-1], second["Window"][-1]
+        assert (b["x"] - a["x"], b["y"] - a["y"]) == (50, 70)
+        assert all(isinstance(v, int) for v in (a["x"], a["y"]))
+    finally:
+        app.close()
+
+
+def test_focus_and_blur(wm_xserver, server):
+    app, _ = events_app(wm_xserver, server, "window")
+    source = DragSource(wm_xserver, [])
+    try:
+        wid = app.window_id()
+        wm_xserver.xdotool("windowactivate", "--sync", wid, check=False)
+        window_events(server, "shell://focus", 1.5)
+        wm_xserver.xdotool("windowactivate", "--sync", source.wid, check=False)
+        blurred = window_events(server, "shell://blur", 3)
+        assert set(blurred) == {"Window", "Any", "WebviewWindow"} and blurred["Window"] == [None]
+        wm_xserver.xdotool("windowactivate", "--sync", wid, check=False)
+        focused = window_events(server, "shell://focus", 3)
+        assert set(focused) == {"Window", "Any", "WebviewWindow"} and focused["Window"] == [None]
+    finally:
+        source.close()
+        app.close()
+
+
+@pytest.mark.parametrize("kind", ["Window", "WebviewWindow"])
+def test_close_is_prevented_by_a_listener_on_the_window(wm_xserver, server, kind):
+    app, _ = events_app(wm_xserver, server, "close", f"&kind={kind}")
+    try:
+        for keys in ("ctrl+w", "alt+F4"):  # the menu's Close Window, then the window manager's close
+            app.key(keys)
+            assert server.wait_report(match=lambda r: "closeRequested" in r) == {"closeRequested": None}
+            time.sleep(1)
+            assert app.proc.poll() is None, keys
+        # Quit still ends the application, without a close request.
+        app.key("ctrl+q")
+        assert app.wait(timeout=15) == 0
+        no_report(server, lambda r: "closeRequested" in r, 1)
+    finally:
+        app.close()
+
+
+@pytest.mark.parametrize("kind", ["Any", "AnyLabel"])
+def test_close_is_not_prevented_by_other_listeners(wm_xserver, server, kind):
+    app, _ = events_app(wm_xserver, server, "close", f"&kind={kind}")
+    try:
+        app.key("alt+F4")
+        assert app.wait(timeout=15) == 0
+    finally:
+        app.close()
+
+
+# ---- file drags ------------------------------------------------------------------------
+
+def shell_drag_events(server, seconds=3):
+    out = []
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        try:
+            r = server.wait_report(timeout=max(0.05, deadline - time.time()), match=lambda r: "shell" in r or "html" in r)
+        except TimeoutError:
+            break
+        out.append(r)
+        if r.get("shell") in ("shell://drag-drop", "shell://drag-leave"):
+            break
+    return out
+
+
+def test_dragged_files_become_drag_events_with_absolute_paths(xserver, server, tmp_path):
+    first = tmp_path / "first file.txt"
+    second = tmp_path / "a folder"
+    first.write_text("1")
+    second.mkdir()
+    source = DragSource(xserver, [first, second])
+    app, wid, loaded = drag_app(xserver, server)
+    try:
+        assert loaded["listening"] is True, loaded
+        source.drag_to(wid, 300, 300)
+        events = shell_drag_events(server)
+        assert not [e for e in events if "html" in e], events
+        names = [e["shell"] for e in events]
+        assert names[0] == "shell://drag-enter" and names[-1] == "shell://drag-drop"
+        assert set(names[1:-1]) == {"shell://drag-over"}
+        enter, drop = events[0]["payload"], events[-1]["payload"]
+        assert enter["paths"] == drop["paths"] == [str(first), str(second)]
+        for e in events[1:-1]:
+            assert list(e["payload"]) == ["position"]
+        # Points in the web view, from its top-left corner (the menu bar is above it).
+        assert enter["position"]["x"] == 300 and 250 <= enter["position"]["y"] < 300
+        assert drop["position"] == events[-2]["payload"]["position"]
+        assert app.proc.poll() is None
+        no_report(server, lambda r: "loaded" in r, 1)  # the file was not opened in the view
+    finally:
+        app.close()
+        source.close()
+
+
+def test_a_drag_that_leaves_gives_drag_leave(xserver, server, tmp_path):
+    dragged = tmp_path / "f.txt"
+    dragged.write_text("1")
+    source = DragSource(xserver, [dragged])
+    app, wid, loaded = drag_app(xserver, server)
+    try:
+        assert loaded["listening"] is True, loaded
+        source.drag_to(wid, 300, 300, leave_after=True)
+        events = shell_drag_events(server)
+        names = [e["shell"] for e in events]
+        assert names[0] == "shell://drag-enter" and names[-1] == "shell://drag-leave", names
+        assert events[-1]["payload"] is None
+        assert "shell://drag-drop" not in names
+    finally:
+        app.close()
+        source.close()
+
+
+# ---- latency ---------------------------------------------------------------------------
+
+def test_resize_event_latency(xserver, server):
+    """From the native resize of the window to the page's handler; median reported."""
+    count = 60
+    app, _ = events_app(xserver, server, "latency", f"&n={count}")
+    try:
+        wid = int(app.window_id())
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint, ctypes.c_uint]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = x11.XOpenDisplay(xserver.display.encode())
+        sent = {}
+        for i in range(count):
+            width = 900 + i
+            sent[width] = time.time()
+            x11.XResizeWindow(display, wid, width, 600 + (i % 2))
+            x11.XFlush(display)
+            time.sleep(0.15)
+        x11.XCloseDisplay(display)
+        seen = server.wait_report(timeout=30, match=lambda r: "latency" in r)["latency"]
+        latencies = sorted((s["at"] / 1000 - sent[s["width"]]) * 1000 for s in seen if s["width"] in sent)
+        assert len(latencies) == count
+        median = statistics.median(latencies)
+        print(f"\nresize -> page handler over {count} resizes: median {median:.2f} ms, "
+              f"min {latencies[0]:.2f} ms, max {latencies[-1]:.2f} ms")
+        assert median < 250
+    finally:
+        app.close()
