@@ -183,6 +183,13 @@ WebViewBehaviour::WebViewBehaviour(GtkPlatform& platform, WebKitWebView* view, W
   if (webkit_web_view_is_controlled_by_automation(view_)) {
     webkit_web_context_set_automation_allowed(context_, TRUE);
     g_signal_connect(context_, "automation-started", G_CALLBACK(automation_cb), this);
+    // The session closes its browsing context when it ends: the window goes,
+    // and with it the application.
+    g_signal_connect(view_, "close", G_CALLBACK(+[](WebKitWebView* view, gpointer) {
+                       GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+                       if (GTK_IS_WINDOW(toplevel)) gtk_widget_destroy(toplevel);
+                     }),
+                     this);
   }
 }
 
