@@ -241,3 +241,25 @@ def test_resize_event_latency(xserver, server):
         assert median < 250
     finally:
         app.close()
+
+
+def test_dragging_an_element_of_the_page_gives_drag_events_without_paths(xserver, server):
+    app, wid, loaded = drag_app(xserver, server)
+    try:
+        assert loaded["listening"] is True, loaded
+        xd = xserver.xdotool
+        xd("mousemove", "--window", wid, 100, 120)  # on the page's draggable element
+        xd("mousedown", 1)
+        for step in range(1, 12):
+            xd("mousemove", "--window", wid, 100 + step * 30, 120 + step * 20)
+            time.sleep(0.05)
+        xd("mouseup", 1)
+        events = shell_drag_events(server)
+        names = [e.get("shell") for e in events if "shell" in e]
+        assert names[0] == "shell://drag-enter" and names[-1] == "shell://drag-drop", events
+        shell = [e for e in events if "shell" in e]
+        assert shell[0]["payload"]["paths"] == [] and shell[-1]["payload"]["paths"] == []
+        # The page may see its own element start and end a drag, but no drop target events.
+        assert not [e for e in events if e.get("html") in ("dragenter", "dragover", "dragleave", "drop")], events
+    finally:
+        app.close()

@@ -156,6 +156,15 @@ def test_a_key_the_page_handles_does_not_reach_the_menu(xserver, server):
         app.close()
 
 
+def test_tab_moves_focus_to_links_too(xserver, server):
+    app, _ = start(xserver, server, "focus.html")
+    try:
+        app.key("Tab")  # from the text field to the link, before the button
+        assert server.wait_report(match=lambda r: "focused" in r and r["focused"] != "field") == {"focused": "link"}
+    finally:
+        app.close()
+
+
 # ---- back and forward buttons ---------------------------------------------------------
 
 def history_app(xserver, server, query=""):
