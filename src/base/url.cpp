@@ -157,14 +157,14 @@ class Parser {
   bool ends_authority(int c) const noexcept { return c == kEof || c == '?' || c == '#' || is_path_separator(c); }
 
   // The path is kept serialised: each segment is "/" + segment.
-  std::size_t path_segment_count() const noexcept;
-  std::string_view first_path_segment() const noexcept;
   void append_path_segment(std::string_view segment);
   void shorten_path();
 
   bool set_host(std::string_view text);
   void append_userinfo(std::string_view text);
-  bool step(int c);  // runs the state machine for one code point; false on failure
+  // Runs the state machine from the code point at the pointer; some states consume a whole run
+  // of code points at once. False on failure.
+  bool step(int c);
 
   std::string_view input_;
   const Url* base_;
@@ -177,19 +177,6 @@ class Parser {
   bool password_token_seen_ = false;
 };
 
-std::size_t Parser::path_segment_count() const noexcept {
-  std::size_t count = 0;
-  for (char c : url_.path_) count += c == '/';
-  return count;
-}
-
-std::string_view Parser::first_path_segment() const noexcept {
-  const std::string_view path = url_.path_;
-  if (path.empty()) return {};
-  const std::size_t end = path.find('/', 1);
-  return path.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1);
-}
-
 void Parser::append_path_segment(std::string_view segment) {
   url_.path_.push_back('/');
   url_.path_.append(segment);
@@ -197,7 +184,8 @@ void Parser::append_path_segment(std::string_view segment) {
 
 void Parser::shorten_path() {
   std::string& path = url_.path_;
-  if (url_.scheme_ == "file" && path_segment_count() == 1 && is_normalized_windows_drive_letter(first_path_segment())) {
+  // A file path that is just a drive letter ("/C:") stays.
+  if (url_.scheme_ == "file" && path.size() == 3 && is_normalized_windows_drive_letter(std::string_view(path).substr(1))) {
     return;
   }
   const std::size_t last = path.rfind('/');

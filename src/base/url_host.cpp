@@ -75,9 +75,13 @@ bool ace_labels_are_valid(const UIDNA* idna, std::string_view ascii) {
   return true;
 }
 
+// ICU's UTS #46 processing takes time quadratic in the number of labels (1 MiB of "\u00FC."
+// takes seconds), so longer non-ASCII domains are refused. Real domains have at most 253 bytes.
+constexpr std::size_t kMaxUnicodeDomainBytes = 16 * 1024;
+
 std::optional<std::string> unicode_to_ascii(std::string_view input) {
   const UIDNA* idna = uts46();
-  if (idna == nullptr || input.size() > INT32_MAX / 8) return std::nullopt;
+  if (idna == nullptr || input.size() > kMaxUnicodeDomainBytes) return std::nullopt;
   // UTS #46 since Unicode 15.1 maps U+1E9E LATIN CAPITAL LETTER SHARP S to U+00DF; ICU 72's
   // data still maps it to "ss".
   std::string remapped;

@@ -30,6 +30,9 @@ std::optional<Host> parse_host(std::string_view input, bool is_opaque);
 // "domain to ASCII" (the Standard's domain parser with beStrict false): ASCII input is
 // lower-cased, other input goes through UTS #46 ToASCII; the result must be non-empty and free
 // of forbidden domain code points. `domain` must be valid UTF-8.
+// Limits of the UTS #46 step: non-ASCII input longer than 16 KiB is refused (ICU's processing is
+// quadratic in the number of labels), and ICU cannot Punycode-encode a label of more than 200
+// code points.
 std::optional<std::string> domain_to_ascii(std::string_view domain);
 
 // The IPv4 parser, for an ASCII host that ends in a number.

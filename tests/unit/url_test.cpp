@@ -230,6 +230,26 @@ TEST(UrlParse, Domains) {
   });
 }
 
+std::string repeat(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(UrlParse, LongHosts) {
+  // No length limits on ASCII names (they are only lower-cased) ...
+  const std::string ascii = repeat("Label.", 20000);
+  auto url = parse("http://" + ascii + "/");
+  ASSERT_TRUE(url.has_value());
+  EXPECT_EQ(url->host().size(), ascii.size());
+  // ... nor on internationalised ones of any sensible size, long labels included ...
+  url = parse("http://" + repeat("\xC3\xBC.", 1000) + repeat("a", 100) + "\xC3\xBC/");
+  ASSERT_TRUE(url.has_value());
+  EXPECT_EQ(url->host(), repeat("xn--tda.", 1000) + "xn--" + repeat("a", 100) + "-ykk");
+  // ... but non-ASCII names beyond 16 KiB are refused: ICU's cost grows quadratically.
+  EXPECT_FALSE(parse("http://" + repeat("\xC3\xBC.", 8192) + "/").has_value());
+}
+
 TEST(UrlParse, Ipv4) {
   expect_hrefs({
       {"http://192.168.0.1/", nullptr, "http://192.168.0.1/"},
