@@ -42,13 +42,17 @@ struct Frame {
 Frame read_frame(bridge::Invocation& inv) {
   auto entry = target_webview(inv);
   AppState& app = *inv.app;
-  return bridge::call_on_main(app.platform(), [entry, &app]() {
-    if (!entry->webview) throw bridge::CommandError("webview not found");
+  // A web view gone since the lookup is reported back and thrown here, so no
+  // exception has to cross threads.
+  std::optional<Frame> frame = bridge::call_on_main(app.platform(), [entry, &app]() -> std::optional<Frame> {
+    if (!entry->webview) return std::nullopt;
     Frame frame{entry->webview->bounds(), 1.0};
     if (auto window = app.window(entry->window_label); window && window->window)
       frame.scale = window->window->scale_factor();
     return frame;
   });
+  if (!frame) throw bridge::CommandError("webview not found");
+  return *frame;
 }
 
 void get_all_webviews(bridge::Invocation& inv) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "bridge/args.h"
@@ -50,14 +51,19 @@ double primary_scale(const platform::Platform& platform) {
 // A query of the target window, answered on the main thread.
 using Query = std::function<ordered_json(platform::Window&, platform::Platform&)>;
 
+// Runs `work` with the native window on the main thread and returns its result.
+// The window may have gone between the lookup and then; that is reported back
+// and thrown here, so no exception has to cross threads.
 template <class F>
 auto on_window(bridge::Invocation& inv, std::shared_ptr<WindowEntry> entry, F work) {
   platform::Platform& platform = inv.app->platform();
-  return bridge::call_on_main(platform, [entry = std::move(entry), work = std::move(work), &platform]() {
-    // The window may have gone between the lookup and now.
-    if (!entry->window) throw bridge::CommandError("window not found");
-    return work(*entry->window, platform);
-  });
+  using Result = std::invoke_result_t<F&, platform::Window&, platform::Platform&>;
+  std::optional<Result> result =
+      bridge::call_on_main(platform, [entry = std::move(entry), work = std::move(work), &platform]() {
+        return entry->window ? std::optional<Result>(work(*entry->window, platform)) : std::nullopt;
+      });
+  if (!result) throw bridge::CommandError("window not found");
+  return std::move(*result);
 }
 
 bridge::CommandHandler query_handler(Query query) {
