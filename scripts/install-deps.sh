@@ -7,7 +7,7 @@ PKGS=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libicu-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev
   xvfb xauth xdotool openbox libgl1-mesa-dri fonts-dejavu-core
-  webkit2gtk-driver python3 python3-pytest dpkg-dev file
+  webkit2gtk-driver python3 python3-pytest dpkg-dev file imagemagick
   desktop-file-utils appstream
 )
 missing=()

@@ -48,7 +48,11 @@ bool Node::remove(const Node& child) {
   return true;
 }
 
-void Node::add_observer(std::weak_ptr<NodeObserver> observer) { observers_.push_back(std::move(observer)); }
+void Node::add_observer(std::weak_ptr<NodeObserver> observer) {
+  // Widgets come and go with every rendering; drop the observers gone since.
+  std::erase_if(observers_, [](const auto& w) { return w.expired(); });
+  observers_.push_back(std::move(observer));
+}
 
 void Node::notify_changed() {
   // Observers may go away at any time; drop the dead ones as we go.

@@ -2,6 +2,8 @@
 the keyboard, a check item that flips, the application menu replaced by the
 page's menu and shortcuts set from the page. Pages come from
 tests/e2e/pages/menu."""
+import re
+import subprocess
 import time
 
 from harness import App
@@ -39,6 +41,16 @@ def keys_in_menu(xserver, *keys):
     for key in keys:
         xserver.xdotool("key", key)
         time.sleep(0.1)
+
+
+def screen_colour_count(xserver, rgb):
+    """How many pixels of the screen have exactly the colour `rgb`. (ImageMagick
+    composes popup windows of other visuals into the picture; xwd -root does
+    not.)"""
+    picture = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=xserver.env(),
+                             capture_output=True, check=True, timeout=60).stdout
+    regex = re.compile(re.escape(bytes(rgb)))
+    return sum(1 for m in regex.finditer(picture) if m.start() % 3 == 0)
 
 
 def test_context_menu_chosen_with_the_keyboard(xserver, server):
@@ -108,5 +120,30 @@ def test_page_menu_replaces_the_application_menu(xserver, server):
         # Ctrl+W of the standard menu closes again.
         app.key("ctrl+w")
         assert app.wait(timeout=15) == 0
+    finally:
+        app.close()
+
+
+def test_built_in_about_item_and_icons(xserver, server):
+    app = start(xserver, server, "menu/predefined.html")
+    try:
+        report(server, "open")
+        time.sleep(1.5)
+        # The 12 by 12 red image as it is; the 64 by 64 green one scaled to 16 by 16.
+        assert screen_colour_count(xserver, (255, 0, 0)) >= 144
+        assert screen_colour_count(xserver, (0, 255, 0)) >= 200
+        keys_in_menu(xserver, "Down", "Return")  # About
+        assert report(server, "closed")["answer"] is None
+        deadline = time.time() + 10
+        while not xserver.xdotool("search", "--onlyvisible", "--name", "^About lomira-ai$", check=False):
+            assert time.time() < deadline, "no About window"
+            time.sleep(0.2)
+        # Built-in items send nothing over the channel.
+        try:
+            message = channel_message(server, "items", timeout=1.5)
+        except TimeoutError:
+            message = None
+        assert message is None
+        assert app.proc.poll() is None
     finally:
         app.close()

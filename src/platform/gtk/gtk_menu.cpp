@@ -127,6 +127,7 @@ void ItemBinding::update_icon() {
   if (const auto* name = std::get_if<std::string>(&*icon)) {
     const char* themed = freedesktop_icon_name(*name);
     gtk_image_set_from_icon_name(GTK_IMAGE(image_), themed ? themed : "image-missing", GTK_ICON_SIZE_MENU);
+    gtk_image_set_pixel_size(GTK_IMAGE(image_), kIconSize);  // themes without a 16 pixel size
   } else {
     GdkPixbuf* pixbuf = pixbuf_from_image(std::get<config::Image>(*icon), kIconSize);
     if (!pixbuf) {
