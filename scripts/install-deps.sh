@@ -8,7 +8,7 @@ PKGS=(
   libgtest-dev libgmock-dev
   xvfb xauth xdotool openbox libgl1-mesa-dri fonts-dejavu-core
   webkit2gtk-driver python3 python3-pytest dpkg-dev file imagemagick
-  desktop-file-utils appstream
+  desktop-file-utils appstream x11-utils x11-apps
 )
 missing=()
 for p in "${PKGS[@]}"; do
