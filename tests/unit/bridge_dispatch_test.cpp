@@ -2,6 +2,9 @@
 // module and command lookup; and both transports' answers.
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <thread>
+
 #include "access/types.h"
 #include "bridge/answer.h"
 #include "bridge/dispatch.h"
@@ -225,15 +228,23 @@ TEST(BridgeScheme, AnAsynchronousHandlerAnswersOnce) {
     inv.resolver.resolve(2);
     inv.resolver.reject("no");
   }));
+  // The answer comes from a worker thread; responders are thread-safe.
+  std::mutex mutex;
   int responses = 0;
+  std::string body;
   auto request = scheme_request("POST");
   request.url = "ipc://localhost/later";
-  std::string body;
   handle_ipc_request(shell.app, request, [&](platform::SchemeResponse r) {
+    std::lock_guard lock(mutex);
     ++responses;
     body = r.body;
   });
-  shell.platform.drain_until([&] { return responses > 0; });
+  shell.platform.drain_until([&] {
+    std::lock_guard lock(mutex);
+    return responses > 0;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::lock_guard lock(mutex);
   EXPECT_EQ(responses, 1);
   EXPECT_EQ(body, "1");
 }

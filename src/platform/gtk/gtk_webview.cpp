@@ -9,6 +9,7 @@
 #include "platform/gtk/gtk_frame_messages.h"
 #include "platform/gtk/gtk_frame_messages.h"
 #include "build_variant/build_variant.h"
+#include "platform/gtk/gtk_frame_messages.h"
 #include "platform/gtk/gtk_window.h"
 
 namespace lomira::platform::gtk {
@@ -136,6 +137,7 @@ GtkWebViewImpl::GtkWebViewImpl(GtkPlatform& platform, GtkWindowImpl& window, Web
   g_object_unref(settings);
   g_object_ref_sink(view_);
   g_object_set_data(G_OBJECT(view_), kImplKey, this);
+  g_signal_connect(view_, "user-message-received", G_CALLBACK(user_message_cb), this);
   g_signal_connect(view_, "user-message-received", G_CALLBACK(user_message_cb), this);
   g_signal_connect(view_, "user-message-received", G_CALLBACK(user_message_cb), this);
   g_signal_connect(view_, "user-message-received", G_CALLBACK(user_message_cb), this);
