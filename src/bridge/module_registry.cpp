@@ -33,13 +33,4 @@ const bridge::CommandHandler* ModuleRegistry::find_app_command(std::string_view 
   return it == app_commands_.end() ? nullptr : &it->second;
 }
 
-void ModuleRegistry::add_app_command(std::string name, bridge::CommandHandler handler) {
-  app_commands_[std::move(name)] = std::move(handler);
-}
-
-const bridge::CommandHandler* ModuleRegistry::find_app_command(std::string_view name) const {
-  auto it = app_commands_.find(name);
-  return it == app_commands_.end() ? nullptr : &it->second;
-}
-
 }  // namespace lomira

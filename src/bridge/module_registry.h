@@ -2,7 +2,6 @@
 // The shell's command modules, in registration order. Registered on the main
 // thread during start-up; read-only afterwards, so lookups need no lock.
 #include <map>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,14 +23,8 @@ class ModuleRegistry {
   void add_app_command(std::string name, bridge::CommandHandler handler);
   const bridge::CommandHandler* find_app_command(std::string_view name) const;
 
-  // Application commands: commands outside every module, keyed by their whole
-  // text. The product defines none; the test shell adds its own.
-  void add_app_command(std::string name, bridge::CommandHandler handler);
-  const bridge::CommandHandler* find_app_command(std::string_view name) const;
-
  private:
   std::vector<bridge::CommandModule> modules_;
-  std::map<std::string, bridge::CommandHandler, std::less<>> app_commands_;
   std::map<std::string, bridge::CommandHandler, std::less<>> app_commands_;
 };
 
