@@ -298,7 +298,11 @@ PredefinedKindSpec read_predefined_kind(const json& value) {
   }
   if (value.is_object()) {
     if (value.size() != 1) fail("invalid type: map, expected map with a single key");
-    const auto& [name, inner] = *value.items().begin();
+    // Key and value through the object's own iterator: they stay valid while
+    // `value` does (an items() proxy would not outlive this statement).
+    auto entry = value.begin();
+    const std::string& name = entry.key();
+    const json& inner = entry.value();
     if (name == "About") {
       PredefinedKindSpec spec{PredefinedKind::About, std::nullopt};
       if (!inner.is_null()) spec.about = read_about(inner);

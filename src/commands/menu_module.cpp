@@ -292,7 +292,9 @@ struct PopupPosition {
 PopupPosition read_popup_position(const json& value) {
   if (!value.is_object()) throw DecodeError(bridge::invalid_type_message(value, "enum Position"));
   if (value.size() != 1) throw DecodeError("invalid type: map, expected map with a single key");
-  const auto& [name, inner] = *value.items().begin();
+  auto entry = value.begin();  // key and value stay valid while `value` does
+  const std::string& name = entry.key();
+  const json& inner = entry.value();
   PopupPosition p;
   if (name == "Physical")
     p.physical = true;

@@ -120,9 +120,11 @@ TEST(ItemUnion, KeepsTheKeysOfItsForm) {
 
 TEST(ItemUnion, DeepNestingIsRefusedNotOverflowed) {
   std::string text;
-  for (int i = 0; i < 5000; ++i) text += R"({"text": "level", "items": [)";
+  // Far past the limit, yet shallow enough for the JSON library's own
+  // recursive copy under the sanitizers.
+  for (int i = 0; i < 1000; ++i) text += R"({"text": "level", "items": [)";
   text += R"({"text": "leaf"})";
-  for (int i = 0; i < 5000; ++i) text += "]}";
+  for (int i = 0; i < 1000; ++i) text += "]}";
   json entry = json::parse(text);
   EXPECT_EQ(decode_error([&] { read_item_specs(json::array({entry})); }), "recursion limit exceeded");
   // A modest depth reads.
