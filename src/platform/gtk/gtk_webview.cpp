@@ -10,6 +10,7 @@
 #include "platform/gtk/gtk_frame_messages.h"
 #include "build_variant/build_variant.h"
 #include "platform/gtk/gtk_frame_messages.h"
+#include "build_variant/build_variant.h"
 #include "platform/gtk/gtk_window.h"
 
 namespace lomira::platform::gtk {

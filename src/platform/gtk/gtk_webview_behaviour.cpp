@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_webview_behaviour.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -311,7 +312,7 @@ gboolean WebViewBehaviour::on_drag_motion(GdkDragContext* context, int x, int y,
       GdkAtom target = gtk_drag_dest_find_target(widget, context, uri_targets());
       if (target != GDK_NONE) {
         drag_phase_ = DragPhase::Entering;
-        data_requests_.push_back({DataRequest::Kind::Enter, position});
+        data_requests_.push_back({DataRequest::Kind::Enter, context, position});
         gtk_drag_get_data(widget, context, target, time);
       } else {
         drag_phase_ = DragPhase::Inside;
@@ -348,7 +349,7 @@ gboolean WebViewBehaviour::on_drag_drop(GdkDragContext* context, int x, int y, g
   GtkWidget* widget = GTK_WIDGET(view_);
   GdkAtom target = gtk_drag_dest_find_target(widget, context, uri_targets());
   if (target != GDK_NONE) {
-    data_requests_.push_back({DataRequest::Kind::Drop, position});
+    data_requests_.push_back({DataRequest::Kind::Drop, context, position});
     gtk_drag_get_data(widget, context, target, time);
   } else {
     if (drag_phase_ != DragPhase::Inside) drag({DragEvent::Kind::Enter, {}, position});
@@ -360,7 +361,11 @@ gboolean WebViewBehaviour::on_drag_drop(GdkDragContext* context, int x, int y, g
 }
 
 void WebViewBehaviour::on_drag_data_received(GdkDragContext* context, GtkSelectionData* data, guint time) {
-  if (data_requests_.empty()) return;
+  // Answers come in the order asked; one for a drag that is over is dropped.
+  auto it = std::find_if(data_requests_.begin(), data_requests_.end(),
+                         [&](const DataRequest& r) { return r.context == context; });
+  if (it == data_requests_.end()) return;
+  data_requests_.erase(data_requests_.begin(), it);  // earlier drags never answered
   DataRequest request = data_requests_.front();
   data_requests_.pop_front();
   std::vector<std::string> paths = file_paths(data);

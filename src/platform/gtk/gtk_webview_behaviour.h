@@ -58,6 +58,7 @@ class WebViewBehaviour {
   // page has been told of the drag yet.
   struct DataRequest {
     enum class Kind { Enter, Drop } kind;
+    GdkDragContext* context;  // the drag it belongs to (not owned; compared only)
     Point position;
     bool stale = false;  // the drag left before the paths arrived
   };
