@@ -4,13 +4,8 @@
 
 #include <cmath>
 
-#include "platform/gtk/gtk_frame_messages.h"
-#include "platform/gtk/gtk_frame_messages.h"
-#include "platform/gtk/gtk_frame_messages.h"
-#include "platform/gtk/gtk_frame_messages.h"
 #include "build_variant/build_variant.h"
 #include "platform/gtk/gtk_frame_messages.h"
-#include "build_variant/build_variant.h"
 #include "platform/gtk/gtk_window.h"
 
 namespace lomira::platform::gtk {
@@ -138,10 +133,6 @@ GtkWebViewImpl::GtkWebViewImpl(GtkPlatform& platform, GtkWindowImpl& window, Web
   g_object_unref(settings);
   g_object_ref_sink(view_);
   g_object_set_data(G_OBJECT(view_), kImplKey, this);
-  g_signal_connect(view_, "user-message-received", G_CALLBACK(user_message_cb), this);
-  g_signal_connect(view_, "user-message-received", G_CALLBACK(user_message_cb), this);
-  g_signal_connect(view_, "user-message-received", G_CALLBACK(user_message_cb), this);
-  g_signal_connect(view_, "user-message-received", G_CALLBACK(user_message_cb), this);
   g_signal_connect(view_, "user-message-received", G_CALLBACK(user_message_cb), this);
   if (r && r->background_color) {
     GdkRGBA c{r->background_color->r / 255.0, r->background_color->g / 255.0, r->background_color->b / 255.0,
