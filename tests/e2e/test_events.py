@@ -214,6 +214,12 @@ def test_a_drag_that_leaves_gives_drag_leave(xserver, server, tmp_path):
 def test_resize_event_latency(xserver, server):
     """From the native resize of the window to the page's handler; median reported."""
     count = 60
+    pinged = {}
+
+    def ping(handler):
+        pinged[int(handler.path.split("width=")[1])] = time.time()
+        return 204, {}, b""
+    server.routes["/ping"] = ping
     app, _ = events_app(xserver, server, "latency", f"&n={count}")
     try:
         wid = int(app.window_id())
@@ -233,11 +239,19 @@ def test_resize_event_latency(xserver, server):
             time.sleep(0.15)
         x11.XCloseDisplay(display)
         seen = server.wait_report(timeout=30, match=lambda r: "latency" in r)["latency"]
+        # The handler's own clock reading (the page's clock is coarsened to a
+        # fraction of a millisecond), and, as an upper bound, the moment the
+        # handler's request reached the test's server.
         latencies = sorted((s["at"] / 1000 - sent[s["width"]]) * 1000 for s in seen if s["width"] in sent)
+        deadline = time.time() + 5
+        while len(pinged) < count and time.time() < deadline:
+            time.sleep(0.05)
+        round_trips = sorted((pinged[w] - sent[w]) * 1000 for w in pinged if w in sent)
         assert len(latencies) == count
         median = statistics.median(latencies)
         print(f"\nresize -> page handler over {count} resizes: median {median:.2f} ms, "
-              f"min {latencies[0]:.2f} ms, max {latencies[-1]:.2f} ms")
+              f"min {latencies[0]:.2f} ms, max {latencies[-1]:.2f} ms; "
+              f"-> handler's request at the server: median {statistics.median(round_trips):.2f} ms")
         assert median < 250
     finally:
         app.close()
