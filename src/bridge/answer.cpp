@@ -58,6 +58,17 @@ std::string message_answer_script(const CommandAnswer& answer, std::uint32_t cal
   return "window.__SHELL_INTERNALS__.runCallback(" + std::to_string(target) + ", " + value + ")";
 }
 
+std::string message_answer_json(const CommandAnswer& answer, std::uint32_t callback, std::uint32_t error) {
+  const std::uint32_t target = answer.kind == CommandAnswer::Kind::Error ? error : callback;
+  const std::string& value = answer.kind == CommandAnswer::Kind::Bytes ? bytes_json_array(answer.data) : answer.data;
+  return "{\"callback\":" + std::to_string(target) + ",\"payload\":" + value + "}";
+}
+
+std::string message_error_json(const std::string& message) {
+  return "{\"consoleError\":" +
+         nlohmann::json(message).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "}";
+}
+
 std::string message_error_script(const std::string& message) {
   return "console.error(" +
          nlohmann::json(message).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")";

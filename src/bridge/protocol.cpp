@@ -135,15 +135,25 @@ void handle_ipc_message(AppState& app, platform::ScriptMessage message) {
   // as if the top-level page had sent it would let any frame pass for it.
   if (!message.frame_url) return;
 
+  // The answer goes back as the message's reply where the backend has one (it
+  // reaches the sending document), else as a script run in the web view's page.
+  std::string label = message.webview_label;
+  auto reply = std::move(message.reply);
   auto decoded = decode_message(message.body, std::move(*message.frame_url));
   if (auto* error = std::get_if<std::string>(&decoded)) {
-    run_page_script(app, message.webview_label, message_error_script(*error));
+    if (reply)
+      reply(message_error_json(*error));
+    else
+      run_page_script(app, label, message_error_script(*error));
     return;
   }
   CommandRequest& request = std::get<CommandRequest>(decoded);
-  Resolver resolver([&app, label = message.webview_label, callback = request.callback,
+  Resolver resolver([&app, label, reply = std::move(reply), callback = request.callback,
                      error = request.error](CommandAnswer answer) {
-    run_page_script(app, label, message_answer_script(answer, callback, error));
+    if (reply)
+      reply(message_answer_json(answer, callback, error));
+    else
+      run_page_script(app, label, message_answer_script(answer, callback, error));
   });
   dispatch_request(app, std::move(request), message.webview_label, std::move(resolver));
 }

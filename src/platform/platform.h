@@ -53,6 +53,12 @@ struct ScriptMessage {
   // The URL of the frame that sent the message at the time it sent it; nullopt
   // when the backend cannot establish it (such messages must not be admitted).
   std::optional<std::string> frame_url;
+  // Answers this message with a JSON text, handed (parsed) to the answer
+  // function the sending document gave with the message, provided that
+  // document is still its frame's current one. Callable from any thread; only
+  // the first call counts. Empty when the backend cannot answer this way: the
+  // answer then runs as a script in the web view's page.
+  std::function<void(std::string json)> reply;
 };
 using ScriptMessageHandler = std::function<void(ScriptMessage)>;
 

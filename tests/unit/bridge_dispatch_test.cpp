@@ -297,5 +297,31 @@ TEST(BridgeMessage, UnknownSenderUnparsableMessageAndAnswer) {
   EXPECT_EQ(scripts[2], R"(window.__SHELL_INTERNALS__.runCallback(4, "Command plugin:app|version not allowed by ACL"))");
 }
 
+// A backend that can reply to the message gets every answer as a JSON text for
+// the sending document's answer function; nothing runs in the page.
+TEST(BridgeMessage, AnswersThroughTheReply) {
+  BridgeShell shell;
+  auto& view = shell.add_webview();
+  const std::string good = R"({"cmd":"plugin:app|version","callback":3,"error":4,"payload":{},)"
+                           R"("__SHELL_INVOKE_KEY__":")" + std::string(BridgeShell::kInvokeKey) + R"("})";
+  std::vector<std::string> replies;
+  auto message = [&](std::string body, std::string url) {
+    platform::ScriptMessage m{"main", std::move(body), std::move(url)};
+    m.reply = [&replies](std::string json) { replies.push_back(std::move(json)); };
+    return m;
+  };
+  handle_ipc_message(shell.app, message(R"({"cmd":5})", "https://lomira.ai/"));
+  handle_ipc_message(shell.app, message(good, "https://lomira.ai/chat"));
+  handle_ipc_message(shell.app, message(good, "https://evil.example/"));
+  shell.platform.run_pending();
+  EXPECT_TRUE(view.evaluated().empty());
+  EXPECT_EQ(replies, (std::vector<std::string>{
+                         R"({"consoleError":"invalid type: integer `5`, expected a string"})",
+                         R"({"callback":3,"payload":"0.1.0"})",
+                         R"({"callback":4,"payload":"Command plugin:app|version not allowed by ACL"})"}));
+  EXPECT_EQ(message_answer_json({CommandAnswer::Kind::Bytes, std::string("\x01\xfe", 2)}, 5, 6),
+            R"({"callback":5,"payload":[1,254]})");
+}
+
 }  // namespace
 }  // namespace lomira::bridge

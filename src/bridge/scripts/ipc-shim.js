@@ -2,15 +2,26 @@
 // shell's "ipc" message handler. On Linux the web process extension leaves a
 // one-shot function under __SHELL_IPC_MESSAGE_HOOK__ on the main frame before
 // any script runs; it is taken here and removed, so no page script can reach
-// it. Elsewhere the web view's script message handler is used.
+// it. That function takes, with each message, the function its answer is
+// handed to: an object with the callback and its payload, or a text to log as
+// an error. Elsewhere the web view's script message handler is used, and
+// answers arrive as scripts.
 (function () {
   const apply = Reflect.apply;
   const toText = String;
   let post = null;
   const hook = Object.getOwnPropertyDescriptor(window, '__SHELL_IPC_MESSAGE_HOOK__');
   if (hook && typeof hook.value === 'function') {
-    post = hook.value;
+    const send = hook.value;
     delete window.__SHELL_IPC_MESSAGE_HOOK__;
+    const answer = (value) => {
+      if ('consoleError' in value) {
+        console.error(value.consoleError);
+      } else {
+        window.__SHELL_INTERNALS__.runCallback(value.callback, value.payload);
+      }
+    };
+    post = (text) => send(text, answer);
   } else if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ipc) {
     const handler = window.webkit.messageHandlers.ipc;
     const postToHandler = handler.postMessage;

@@ -1,11 +1,16 @@
 #include "platform/gtk/gtk_frame_messages.h"
 
+#include <atomic>
+#include <memory>
 #include <string_view>
+
+#include "platform/gtk/gtk_platform.h"
 
 namespace lomira::platform::gtk {
 namespace {
 
 constexpr const char* kMessageName = "lomira-ipc";
+constexpr const char* kAnswerName = "lomira-ipc-answer";
 constexpr const char* kExtensionFile = "liblomira-web-extension.so";
 constexpr const char* kInstalledKey = "lomira-frame-message-extension";
 
@@ -27,6 +32,48 @@ std::optional<std::string> extension_directory() {
   return found;
 }
 
+// Holds a received message until it is answered; the last reference is let go
+// on the main thread. A message dropped unanswered makes WebKit send the
+// extension an error reply, which it ignores.
+struct PendingMessage {
+  GtkPlatform* platform;
+  WebKitUserMessage* message;
+  std::atomic<bool> answered{false};
+  ~PendingMessage() {
+    if (platform->on_main_thread()) {
+      g_object_unref(message);
+      return;
+    }
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer m) -> gboolean {
+          g_object_unref(m);
+          return G_SOURCE_REMOVE;
+        },
+        message, nullptr);
+  }
+};
+
+std::function<void(std::string)> make_reply(GtkPlatform& platform, WebKitUserMessage* message) {
+  auto pending = std::make_shared<PendingMessage>();
+  pending->platform = &platform;
+  pending->message = WEBKIT_USER_MESSAGE(g_object_ref(message));
+  return [pending](std::string json) {
+    if (pending->answered.exchange(true)) return;
+    auto send = [pending, json = std::move(json)] {
+      gchar* text = g_utf8_validate(json.data(), static_cast<gssize>(json.size()), nullptr)
+                        ? g_strndup(json.data(), json.size())
+                        : g_utf8_make_valid(json.data(), static_cast<gssize>(json.size()));
+      GVariant* parameters = g_variant_new_take_string(text);
+      webkit_user_message_send_reply(pending->message, webkit_user_message_new(kAnswerName, parameters));
+    };
+    if (pending->platform->on_main_thread())
+      send();
+    else
+      pending->platform->post(std::move(send));
+  };
+}
+
 }  // namespace
 
 void use_frame_message_extension(WebKitWebContext* context) {
@@ -35,9 +82,10 @@ void use_frame_message_extension(WebKitWebContext* context) {
   if (auto dir = extension_directory()) webkit_web_context_set_web_extensions_directory(context, dir->c_str());
 }
 
-std::optional<ScriptMessage> read_frame_message(WebKitUserMessage* message, const std::string& webview_label) {
+std::optional<ScriptMessage> read_frame_message(GtkPlatform& platform, WebKitUserMessage* message,
+                                                const std::string& webview_label) {
   if (std::string_view(webkit_user_message_get_name(message)) != kMessageName) return std::nullopt;
-  ScriptMessage out{webview_label, "", std::nullopt};
+  ScriptMessage out{webview_label, "", std::nullopt, make_reply(platform, message)};
   GVariant* parameters = webkit_user_message_get_parameters(message);
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ss)"))) return out;
   const char* text = nullptr;

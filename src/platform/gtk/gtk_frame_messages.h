@@ -18,8 +18,12 @@ namespace lomira::platform::gtk {
 // Call before the context's first web view is created; later calls do nothing.
 void use_frame_message_extension(WebKitWebContext* context);
 
+class GtkPlatform;
+
 // The script message carried by a user message of the extension; nullopt for
 // any other user message. A message without a frame URL keeps frame_url empty.
-std::optional<ScriptMessage> read_frame_message(WebKitUserMessage* message, const std::string& webview_label);
+// Its reply answers the user message (on the main thread) with the script.
+std::optional<ScriptMessage> read_frame_message(GtkPlatform& platform, WebKitUserMessage* message,
+                                                const std::string& webview_label);
 
 }  // namespace lomira::platform::gtk

@@ -211,7 +211,7 @@ void GtkWebViewImpl::handle_scheme_request(const std::string& scheme, WebKitURIS
 }
 
 gboolean GtkWebViewImpl::handle_script_message(WebKitUserMessage* message) {
-  std::optional<ScriptMessage> m = read_frame_message(message, options_.label);
+  std::optional<ScriptMessage> m = read_frame_message(platform_, message, options_.label);
   if (!m) return FALSE;
   if (options_.ipc_handler) platform_.guarded([&] { options_.ipc_handler(std::move(*m)); });
   return TRUE;

@@ -9,6 +9,13 @@
  * message text to the web view together with the URL of the frame's document,
  * read here at the moment of sending. A call from a document that is no longer
  * the frame's current one is dropped: its sender cannot be vouched for.
+ *
+ * The page passes an answer function with each message. The shell answers by
+ * replying to the message with a JSON text; the answer function of that
+ * message is called with the parsed value, in the page world of the document
+ * that sent it, if that document is still the frame's current one. No script
+ * is compiled for an answer. A message the shell leaves unanswered (a wrong
+ * invoke key) ends in an error reply, which is ignored.
  */
 #include <webkit2/webkit-web-extension.h>
 
@@ -21,7 +28,42 @@ typedef struct {
   WebKitFrame *frame;
 } Sender;
 
+/* A message on its way: what is needed to run the answer in its document. */
+typedef struct {
+  WebKitFrame *frame;
+  JSCContext *context;
+  JSCValue *answer;
+} Pending;
+
 static WebKitWebExtension *the_extension;
+
+static void pending_free(Pending *pending) {
+  g_object_unref(pending->frame);
+  g_object_unref(pending->context);
+  g_object_unref(pending->answer);
+  g_free(pending);
+}
+
+static void answer_received(GObject *source, GAsyncResult *result, gpointer data) {
+  Pending *pending = data;
+  WebKitUserMessage *reply = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, NULL);
+  GVariant *parameters = reply ? webkit_user_message_get_parameters(reply) : NULL;
+  if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) {
+    JSCContext *current = webkit_frame_get_js_context(pending->frame);
+    if (current == pending->context) {
+      JSCValue *value = jsc_value_new_from_json(current, g_variant_get_string(parameters, NULL));
+      if (value) {
+        JSCValue *result = jsc_value_function_call(pending->answer, JSC_TYPE_VALUE, value, G_TYPE_NONE);
+        if (result) g_object_unref(result);
+        g_object_unref(value);
+      }
+      jsc_context_clear_exception(current);
+    }
+    g_object_unref(current);
+  }
+  if (reply) g_object_unref(reply);
+  pending_free(pending);
+}
 
 static void sender_free(gpointer data) {
   Sender *sender = data;
@@ -29,10 +71,10 @@ static void sender_free(gpointer data) {
   g_free(sender);
 }
 
-static void post_message(const char *text, gpointer data) {
+static void post_message(const char *text, JSCValue *answer, gpointer data) {
   Sender *sender = data;
   WebKitWebPage *page = webkit_web_extension_get_page(sender->extension, sender->page_id);
-  if (!page || !text) return;
+  if (!page || !text || !answer || !jsc_value_is_function(answer)) return;
 
   /* Only the frame's current document may send. */
   JSCContext *current = jsc_context_get_current();
@@ -45,7 +87,11 @@ static void post_message(const char *text, gpointer data) {
   gchar *valid_text = g_utf8_make_valid(text, -1);
   gchar *valid_uri = g_utf8_make_valid(uri, -1);
   WebKitUserMessage *message = webkit_user_message_new(MESSAGE_NAME, g_variant_new("(ss)", valid_text, valid_uri));
-  webkit_web_page_send_message_to_view(page, message, NULL, NULL, NULL);
+  Pending *pending = g_new0(Pending, 1);
+  pending->frame = g_object_ref(sender->frame);
+  pending->context = g_object_ref(current);
+  pending->answer = g_object_ref(answer);
+  webkit_web_page_send_message_to_view(page, message, NULL, answer_received, pending);
   g_free(valid_text);
   g_free(valid_uri);
 }
@@ -59,7 +105,7 @@ static void window_object_cleared(WebKitScriptWorld *world, WebKitWebPage *page,
   sender->page_id = webkit_web_page_get_id(page);
   sender->frame = g_object_ref(frame);
   JSCValue *function = jsc_value_new_function(context, HOOK_NAME, G_CALLBACK(post_message), sender, sender_free,
-                                              G_TYPE_NONE, 1, G_TYPE_STRING);
+                                              G_TYPE_NONE, 2, G_TYPE_STRING, JSC_TYPE_VALUE);
   JSCValue *global = jsc_context_get_global_object(context);
   jsc_value_object_define_property_data(global, HOOK_NAME, JSC_VALUE_PROPERTY_CONFIGURABLE, function);
   g_object_unref(global);
