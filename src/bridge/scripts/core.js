@@ -4,8 +4,11 @@ const internals = window.__SHELL_INTERNALS__;
 const osName = __TEMPLATE_os_name__;
 const callbacks = new Map();
 
+const randomWord = new Uint32Array(1);
+
 function randomIdentifier() {
-  return window.crypto.getRandomValues(new Uint32Array(1))[0];
+  window.crypto.getRandomValues(randomWord);
+  return randomWord[0];
 }
 
 function transformCallback(callback, once = false) {
@@ -78,9 +81,12 @@ function invoke(cmd, payload = {}, options) {
       reject(failure);
       unregisterCallback(callback);
     }, true);
-    whenIpcReady(() => {
-      internals.ipc({ cmd, callback, error, payload, options });
-    });
+    const message = { cmd, callback, error, payload, options };
+    if (Object.prototype.hasOwnProperty.call(internals, 'ipc')) {
+      internals.ipc(message);
+    } else {
+      whenIpcReady(() => internals.ipc(message));
+    }
   });
 }
 

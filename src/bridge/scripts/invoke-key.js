@@ -55,8 +55,9 @@
   }
 
   function readAnswer(response) {
-    const target = response.headers.get('Shell-Response') === 'ok' ? 'callback' : 'error';
-    const contentType = (response.headers.get('Content-Type') || '').split(',')[0];
+    const headers = response.headers;
+    const target = headers.get('Shell-Response') === 'ok' ? 'callback' : 'error';
+    const contentType = (headers.get('Content-Type') || '').split(',')[0];
     switch (contentType) {
       case 'application/json':
         return response.json().then((value) => [target, value]);
@@ -67,14 +68,30 @@
     }
   }
 
-  function sendOverScheme(message) {
-    const { cmd, callback, error, payload, options } = message;
-    const { contentType, data } = encodePayload(payload);
-    const headers = new NativeHeaders((options && options.headers) || {});
+  // The request headers: the caller's, if any, with the shell's own set over
+  // them; without caller headers a plain record does (its own data properties
+  // are all fetch reads, so no page code is involved).
+  function requestHeaders(options, contentType, callback, error) {
+    if (!(options && options.headers)) {
+      return {
+        'Content-Type': contentType,
+        'Shell-Callback': `${callback}`,
+        'Shell-Error': `${error}`,
+        'Shell-Invoke-Key': invokeKey
+      };
+    }
+    const headers = new NativeHeaders(options.headers);
     apply(setHeader, headers, ['Content-Type', contentType]);
     apply(setHeader, headers, ['Shell-Callback', callback]);
     apply(setHeader, headers, ['Shell-Error', error]);
     apply(setHeader, headers, ['Shell-Invoke-Key', invokeKey]);
+    return headers;
+  }
+
+  function sendOverScheme(message) {
+    const { cmd, callback, error, payload, options } = message;
+    const { contentType, data } = encodePayload(payload);
+    const headers = requestHeaders(options, contentType, callback, error);
     const url = window.__SHELL_INTERNALS__.convertFileSrc(cmd, 'ipc');
     apply(nativeFetch, window, [url, { method: 'POST', body: data, headers }])
       .then(readAnswer)
