@@ -19,8 +19,10 @@ void dispatch_request(AppState& app, CommandRequest request, const std::string& 
   // The custom schemes registered with the shell's manager take part in the
   // classification; this shell registers its schemes on each web view instead.
   static const std::vector<std::string> kManagerSchemes;
+  const url::Url base_url = config::app_base_url(app.config());
   const access::OriginClass origin =
-      access::classify_origin(request.page_url, config::app_base_url(app.config()), kManagerSchemes);
+      request.parsed_page_url ? access::classify_origin(*request.parsed_page_url, base_url, kManagerSchemes)
+                              : access::classify_origin(request.page_url, base_url, kManagerSchemes);
 
   std::shared_ptr<WebViewEntry> webview = app.webview(webview_label);
   const std::string window_label = webview ? webview->window_label : std::string();

@@ -148,7 +148,8 @@ std::variant<CommandRequest, std::string> decode_scheme_request(const platform::
   const std::string* origin = find_header(request.headers, "Origin");
   if (!origin) return std::string("missing Origin header");
   if (!is_header_text(*origin)) return std::string("Origin header value must be a string");
-  if (!url::parse(*origin)) return std::string("Origin header is not a valid URL");
+  out.parsed_page_url = url::parse(*origin);
+  if (!out.parsed_page_url) return std::string("Origin header is not a valid URL");
   out.page_url = *origin;
 
   const std::string* callback = find_header(request.headers, kCallbackHeader);

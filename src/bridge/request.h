@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "base/url.h"
 #include "bridge/command.h"
 #include "platform/platform.h"
 
@@ -24,6 +25,7 @@ struct CommandRequest {
   std::uint32_t callback = 0;
   std::uint32_t error = 0;
   std::string page_url;      // the Origin header, or the sending frame's URL
+  std::optional<url::Url> parsed_page_url;  // page_url parsed, when decoding already did
   Body body;
   platform::Headers headers;
   std::string invoke_key;

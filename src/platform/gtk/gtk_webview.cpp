@@ -55,6 +55,10 @@ struct PendingRequest {
   std::atomic<bool> answered{false};
   ~PendingRequest() {
     WebKitURISchemeRequest* r = request;
+    if (platform->on_main_thread()) {
+      g_object_unref(r);
+      return;
+    }
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
         [](gpointer p) -> gboolean {
