@@ -6,9 +6,14 @@ Per program and transport: N sequential invoke("plugin:app|version") round
 trips and N concurrent ones (microseconds per call), and on the scheme a 16 MiB
 value (in the shell: a channel message, parked and fetched; in the floor: one
 scheme response), in MiB/s. Each run of a program does R rounds; the figures
-are medians over all rounds of all runs.
-Usage: run_bridge_bench.py BUILD_DIR [RUNS] [CALLS]
+are medians over all rounds of all runs, with the lower quartile beside them:
+a round trip crosses processes, and how the scheduler places them makes single
+rounds fall into a fast or a slow mode, so several runs are needed.
+With --cpus LIST (e.g. "0") every process of both programs is kept on those
+CPUs, which takes most of that placement noise away.
+Usage: run_bridge_bench.py BUILD_DIR [RUNS] [CALLS] [--cpus LIST]
 """
+import os
 import statistics
 import sys
 import tempfile
@@ -31,10 +36,19 @@ def run(xserver, server, binary, page, calls, start_env):
     return report
 
 
+def quartile(values):
+    return statistics.quantiles(values, n=4)[0] if len(values) > 1 else values[0]
+
+
 def main():
-    build = Path(sys.argv[1]).resolve()
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-    calls = int(sys.argv[3]) if len(sys.argv) > 3 else 1000
+    args = sys.argv[1:]
+    if "--cpus" in args:
+        at = args.index("--cpus")
+        os.sched_setaffinity(0, {int(cpu) for cpu in args[at + 1].split(",")})  # inherited by every child
+        del args[at:at + 2]
+    build = Path(args[0]).resolve()
+    runs = int(args[1]) if len(args) > 1 else 3
+    calls = int(args[2]) if len(args) > 2 else 1000
     xserver = XServer()
     server = PageServer(root=HERE)
     programs = {"floor": (build / "bench" / "bridge" / "bridge-floor", False),
@@ -57,10 +71,13 @@ def main():
 
     results = {key: (statistics.median(seq), statistics.median(conc), statistics.median(blobs) if blobs else None)
                for key, (seq, conc, blobs) in samples.items()}
-    print(f"{'transport':<10}{'program':<8}{'sequential us/call':>20}{'concurrent us/call':>20}{'16 MiB MiB/s':>14}")
+    quartiles = {key: (quartile(seq), quartile(conc)) for key, (seq, conc, _) in samples.items()}
+    print(f"{'transport':<10}{'program':<8}{'sequential us/call':>20}{'concurrent us/call':>20}{'16 MiB MiB/s':>14}"
+          f"{'seq q1':>9}{'conc q1':>9}")
     for (name, transport), (seq, conc, blob) in results.items():
         blob_text = f"{blob:14.0f}" if blob is not None else f"{'-':>14}"
-        print(f"{transport:<10}{name:<8}{seq:20.1f}{conc:20.1f}{blob_text}")
+        q_seq, q_conc = quartiles[(name, transport)]
+        print(f"{transport:<10}{name:<8}{seq:20.1f}{conc:20.1f}{blob_text}{q_seq:9.1f}{q_conc:9.1f}")
     for transport in ["scheme", "message"]:
         floor, shell = results[("floor", transport)], results[("shell", transport)]
         line = f"{transport}: shell/floor sequential {shell[0] / floor[0]:.2f}, concurrent {shell[1] / floor[1]:.2f}"

@@ -54,17 +54,16 @@
     return { contentType: 'application/json', data: JSON.stringify(payload, replacer) };
   }
 
-  function readAnswer(response) {
-    const headers = response.headers;
-    const target = headers.get('Shell-Response') === 'ok' ? 'callback' : 'error';
-    const contentType = (headers.get('Content-Type') || '').split(',')[0];
+  // The answer's body, read as its content type says.
+  function readBody(response) {
+    const contentType = (response.headers.get('Content-Type') || '').split(',')[0];
     switch (contentType) {
       case 'application/json':
-        return response.json().then((value) => [target, value]);
+        return response.json();
       case 'text/plain':
-        return response.text().then((value) => [target, value]);
+        return response.text();
       default:
-        return response.arrayBuffer().then((value) => [target, value]);
+        return response.arrayBuffer();
     }
   }
 
@@ -93,21 +92,19 @@
     const { contentType, data } = encodePayload(payload);
     const headers = requestHeaders(options, contentType, callback, error);
     const url = window.__SHELL_INTERNALS__.convertFileSrc(cmd, 'ipc');
-    apply(nativeFetch, window, [url, { method: 'POST', body: data, headers }])
-      .then(readAnswer)
-      .then(
-        ([target, value]) => {
-          window.__SHELL_INTERNALS__.runCallback(target === 'callback' ? callback : error, value);
-        },
-        (failure) => {
-          console.warn(
-            'the custom-protocol channel failed, the message interface is used from now on:',
-            failure
-          );
-          customProtocolIpcFailed = true;
-          send(message);
-        }
-      );
+    // A failed request, or an answer that cannot be read, moves this message
+    // and every later one to the message interface.
+    const fallBack = (failure) => {
+      console.warn('the custom-protocol channel failed, the message interface is used from now on:', failure);
+      customProtocolIpcFailed = true;
+      send(message);
+    };
+    apply(nativeFetch, window, [url, { method: 'POST', body: data, headers }]).then((response) => {
+      const target = response.headers.get('Shell-Response') === 'ok' ? callback : error;
+      readBody(response).then((value) => {
+        window.__SHELL_INTERNALS__.runCallback(target, value);
+      }, fallBack);
+    }, fallBack);
   }
 
   function headersObject(headers) {
