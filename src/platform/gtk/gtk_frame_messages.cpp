@@ -39,19 +39,7 @@ struct PendingMessage {
   GtkPlatform* platform;
   WebKitUserMessage* message;
   std::atomic<bool> answered{false};
-  ~PendingMessage() {
-    if (platform->on_main_thread()) {
-      g_object_unref(message);
-      return;
-    }
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer m) -> gboolean {
-          g_object_unref(m);
-          return G_SOURCE_REMOVE;
-        },
-        message, nullptr);
-  }
+  ~PendingMessage() { platform->unref_on_main(message); }
 };
 
 std::function<void(std::string)> make_reply(GtkPlatform& platform, WebKitUserMessage* message) {

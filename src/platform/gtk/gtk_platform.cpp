@@ -66,6 +66,20 @@ bool GtkPlatform::post(std::function<void()> task) {
   return true;
 }
 
+void GtkPlatform::unref_on_main(gpointer object) {
+  if (on_main_thread()) {
+    g_object_unref(object);
+    return;
+  }
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer o) -> gboolean {
+        g_object_unref(o);
+        return G_SOURCE_REMOVE;
+      },
+      object, nullptr);
+}
+
 int GtkPlatform::run(std::function<void()> ready) {
   // The ready step runs first thing once the loop turns.
   post([this, ready = std::move(ready)] { guarded(ready); });

@@ -47,6 +47,9 @@ class GtkPlatform final : public Platform {
   // Runs `fn`, catching any exception: a fault inside an event handler stops the
   // loop, and run() then ends the process with the fatal report.
   void guarded(const std::function<void()>& fn);
+  // Lets go of a reference to `object` on the main thread: at once when called
+  // there, else from the main loop (GLib's idle queue takes it from any thread).
+  void unref_on_main(gpointer object);
   void quit();  // the Quit item and its shortcut
   void activate_item(const menu::NodePtr& node);
   const menu::NodePtr& app_menu() const { return app_menu_; }

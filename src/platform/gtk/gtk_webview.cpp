@@ -53,20 +53,7 @@ struct PendingRequest {
   GtkPlatform* platform;
   WebKitURISchemeRequest* request;
   std::atomic<bool> answered{false};
-  ~PendingRequest() {
-    WebKitURISchemeRequest* r = request;
-    if (platform->on_main_thread()) {
-      g_object_unref(r);
-      return;
-    }
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer p) -> gboolean {
-          g_object_unref(p);
-          return G_SOURCE_REMOVE;
-        },
-        r, nullptr);
-  }
+  ~PendingRequest() { platform->unref_on_main(request); }
 };
 
 void finish(WebKitURISchemeRequest* request, const SchemeResponse& response) {
