@@ -14,6 +14,8 @@
   const NativeHeaders = window.Headers;
   const setHeader = NativeHeaders.prototype.set;
   const stringify = JSON.stringify;
+  // The last member of every message-interface text.
+  const keyMember = ',"__SHELL_INVOKE_KEY__":' + stringify(invokeKey) + '}';
 
   function isBinary(value) {
     return value instanceof ArrayBuffer || ArrayBuffer.isView(value) || Array.isArray(value);
@@ -117,15 +119,13 @@
   function sendOverMessageHandler(message) {
     const { cmd, callback, error, options } = message;
     const payload = isBinary(message.payload) ? Array.from(bytesOf(message.payload)) : message.payload;
-    const sentOptions = {
-      ...options,
-      headers: headersObject(options && options.headers),
-      customProtocolIpcBlocked: customProtocolIpcFailed
-    };
+    const sentOptions = options
+      ? { ...options, headers: headersObject(options.headers), customProtocolIpcBlocked: customProtocolIpcFailed }
+      : { customProtocolIpcBlocked: customProtocolIpcFailed };
     // The key is added to the finished text, so the replacer (and whatever
     // page code it calls) never meets it.
     const text = stringify({ cmd, callback, error, options: sentOptions, payload }, replacer);
-    window.ipc.postMessage(text.slice(0, -1) + ',"__SHELL_INVOKE_KEY__":' + stringify(invokeKey) + '}');
+    window.ipc.postMessage(text.slice(0, -1) + keyMember);
   }
 
   function send(message) {

@@ -71,6 +71,12 @@ static void sender_free(gpointer data) {
   g_free(sender);
 }
 
+/* A string value of `text`, repaired only where it is not valid UTF-8. */
+static GVariant *valid_string(const char *text) {
+  if (g_utf8_validate(text, -1, NULL)) return g_variant_new_string(text);
+  return g_variant_new_take_string(g_utf8_make_valid(text, -1));
+}
+
 static void post_message(const char *text, JSCValue *answer, gpointer data) {
   Sender *sender = data;
   WebKitWebPage *page = webkit_web_extension_get_page(sender->extension, sender->page_id);
@@ -84,16 +90,13 @@ static void post_message(const char *text, JSCValue *answer, gpointer data) {
   const char *uri = webkit_frame_get_uri(sender->frame);
   if (!current_document || !uri || !*uri) return;
 
-  gchar *valid_text = g_utf8_make_valid(text, -1);
-  gchar *valid_uri = g_utf8_make_valid(uri, -1);
-  WebKitUserMessage *message = webkit_user_message_new(MESSAGE_NAME, g_variant_new("(ss)", valid_text, valid_uri));
+  GVariant *parts[2] = {valid_string(text), valid_string(uri)};
+  WebKitUserMessage *message = webkit_user_message_new(MESSAGE_NAME, g_variant_new_tuple(parts, 2));
   Pending *pending = g_new0(Pending, 1);
   pending->frame = g_object_ref(sender->frame);
   pending->context = g_object_ref(current);
   pending->answer = g_object_ref(answer);
   webkit_web_page_send_message_to_view(page, message, NULL, answer_received, pending);
-  g_free(valid_text);
-  g_free(valid_uri);
 }
 
 static void window_object_cleared(WebKitScriptWorld *world, WebKitWebPage *page, WebKitFrame *frame,
