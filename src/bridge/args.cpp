@@ -33,7 +33,9 @@ void Args::fail(std::string_view key, std::string_view message) const {
 }
 
 const json* Args::optional(std::string_view key) const {
-  if (std::holds_alternative<Bytes>(inv_.body)) return nullptr;
+  // A byte sequence has no keys to leave out: an optional argument fails on it
+  // just as a required one does.
+  if (std::holds_alternative<Bytes>(inv_.body)) fail_bytes_payload(key);
   const json& body = std::get<json>(inv_.body);
   if (!body.is_object()) return nullptr;
   auto it = body.find(key);
@@ -41,10 +43,13 @@ const json* Args::optional(std::string_view key) const {
   return &*it;
 }
 
+void Args::fail_bytes_payload(std::string_view key) const {
+  fail(key, "command " + inv_.command + " expected a value for key " + std::string(key) +
+                " but the IPC call used a bytes payload");
+}
+
 const json& Args::required(std::string_view key) const {
-  if (std::holds_alternative<Bytes>(inv_.body))
-    fail(key, "command " + inv_.command + " expected a value for key " + std::string(key) +
-                  " but the IPC call used a bytes payload");
+  if (std::holds_alternative<Bytes>(inv_.body)) fail_bytes_payload(key);
   const json& body = std::get<json>(inv_.body);
   if (body.is_object()) {
     auto it = body.find(key);

@@ -28,7 +28,8 @@ class Args {
 
   // The raw value under `key`; throws the missing-key (or bytes-payload) error.
   const nlohmann::json& required(std::string_view key) const;
-  // The raw value under `key`, or nullptr when absent or null.
+  // The raw value under `key`, or nullptr when absent or null; throws the
+  // bytes-payload error when the body is a byte sequence.
   const nlohmann::json* optional(std::string_view key) const;
 
   std::string string(std::string_view key) const;
@@ -47,6 +48,7 @@ class Args {
   const std::string& command() const { return inv_.command; }
 
  private:
+  [[noreturn]] void fail_bytes_payload(std::string_view key) const;
   const Invocation& inv_;
 };
 

@@ -69,6 +69,11 @@ TEST_F(WindowCommands, TargetIsTheCallerUnlessAnExactLabelIsGiven) {
        "error: invalid args `label` for command `title`: invalid type: boolean `true`, expected a string"},
   };
   for (const auto& c : cases) EXPECT_EQ(text("title", c.body), c.expected) << c.body.dump();
+  // A byte payload has no `label` to leave out: it fails rather than naming the caller.
+  auto bytes = shell.runner.call(module, "title", lomira::bridge::Bytes{"\x01"});
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_EQ(bytes->value(), "invalid args `label` for command `title`: command title expected a value for key label "
+                            "but the IPC call used a bytes payload");
   // Every command that takes a label applies the same rule.
   for (const char* command : {"inner_size", "is_focused", "current_monitor", "cursor_position", "primary_monitor",
                               "internal_toggle_maximize", "available_monitors", "theme"}) {
