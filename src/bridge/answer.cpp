@@ -60,8 +60,13 @@ std::string message_answer_script(const CommandAnswer& answer, std::uint32_t cal
 
 std::string message_answer_json(const CommandAnswer& answer, std::uint32_t callback, std::uint32_t error) {
   const std::uint32_t target = answer.kind == CommandAnswer::Kind::Error ? error : callback;
-  const std::string& value = answer.kind == CommandAnswer::Kind::Bytes ? bytes_json_array(answer.data) : answer.data;
-  return "{\"callback\":" + std::to_string(target) + ",\"payload\":" + value + "}";
+  std::string out = "{\"callback\":" + std::to_string(target) + ",\"payload\":";
+  if (answer.kind == CommandAnswer::Kind::Bytes)
+    out += bytes_json_array(answer.data);
+  else
+    out += answer.data;
+  out += '}';
+  return out;
 }
 
 std::string message_error_json(const std::string& message) {

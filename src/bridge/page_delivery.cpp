@@ -9,13 +9,9 @@ namespace lomira::bridge {
 void run_page_script(AppState& app, std::string_view webview_label, std::string script) {
   std::shared_ptr<WebViewEntry> entry = app.webview(webview_label);
   if (!entry) return;
-  auto run = [entry = std::move(entry), script = std::move(script)] {
+  app.platform().run_on_main([entry = std::move(entry), script = std::move(script)] {
     if (entry->webview) entry->webview->evaluate_script(script);
-  };
-  if (app.platform().on_main_thread())
-    run();
-  else
-    app.platform().post(std::move(run));
+  });
 }
 
 }  // namespace lomira::bridge

@@ -196,6 +196,13 @@ class Platform {
   virtual bool post(std::function<void()> task) = 0;
   // Thread-safe.
   virtual bool on_main_thread() const = 0;
+  // Thread-safe. Runs `task` at once when called on the main thread, else posts
+  // it; false when it had to be posted and could not be.
+  bool run_on_main(std::function<void()> task) {
+    if (!on_main_thread()) return post(std::move(task));
+    task();
+    return true;
+  }
 
   // Runs the event loop on the calling (main) thread. `ready` runs once, before
   // any other event. Returns the status given to exit_loop().

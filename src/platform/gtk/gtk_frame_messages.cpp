@@ -48,17 +48,13 @@ std::function<void(std::string)> make_reply(GtkPlatform& platform, WebKitUserMes
   pending->message = WEBKIT_USER_MESSAGE(g_object_ref(message));
   return [pending](std::string json) {
     if (pending->answered.exchange(true)) return;
-    auto send = [pending, json = std::move(json)] {
+    pending->platform->run_on_main([pending, json = std::move(json)] {
       gchar* text = g_utf8_validate(json.data(), static_cast<gssize>(json.size()), nullptr)
                         ? g_strndup(json.data(), json.size())
                         : g_utf8_make_valid(json.data(), static_cast<gssize>(json.size()));
       GVariant* parameters = g_variant_new_take_string(text);
       webkit_user_message_send_reply(pending->message, webkit_user_message_new(kAnswerName, parameters));
-    };
-    if (pending->platform->on_main_thread())
-      send();
-    else
-      pending->platform->post(std::move(send));
+    });
   };
 }
 

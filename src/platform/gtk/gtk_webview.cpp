@@ -82,11 +82,7 @@ SchemeResponder make_scheme_responder(GtkPlatform& platform, WebKitURISchemeRequ
   pending->request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request));
   return [pending](SchemeResponse response) {
     if (pending->answered.exchange(true)) return;
-    auto task = [pending, response = std::move(response)] { finish(pending->request, response); };
-    if (pending->platform->on_main_thread())
-      task();
-    else
-      pending->platform->post(std::move(task));
+    pending->platform->run_on_main([pending, response = std::move(response)] { finish(pending->request, response); });
   };
 }
 

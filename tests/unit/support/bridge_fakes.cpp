@@ -6,6 +6,7 @@
 #include "bridge/protocol.h"
 #include "commands/modules.h"
 #include "config/compiled_config.h"
+#include "support/command_runner.h"
 
 namespace lomira::test_support {
 
@@ -21,13 +22,7 @@ BridgeShell::~BridgeShell() {
 }
 
 FakeWebView& BridgeShell::add_webview(const std::string& label, const std::string& window_label) {
-  webviews_.push_back(std::make_unique<FakeWebView>(label));
-  auto entry = std::make_shared<WebViewEntry>();
-  entry->label = label;
-  entry->window_label = window_label;
-  entry->webview = webviews_.back().get();
-  app.add_webview(entry);
-  return *webviews_.back();
+  return register_fake_webview(app, webviews_, label, window_label);
 }
 
 bridge::CommandRequest BridgeShell::request(std::string command, std::string page_url, nlohmann::json body) {

@@ -52,14 +52,19 @@ FakeWindow& FakeShell::add_window(const std::string& label) {
   return *windows_.back();
 }
 
-FakeWebView& FakeShell::add_webview(const std::string& label, const std::string& window_label) {
-  webviews_.push_back(std::make_unique<FakeWebView>(label));
+FakeWebView& register_fake_webview(AppState& app, std::vector<std::unique_ptr<FakeWebView>>& owned,
+                                   const std::string& label, const std::string& window_label) {
+  owned.push_back(std::make_unique<FakeWebView>(label));
   auto entry = std::make_shared<WebViewEntry>();
   entry->label = label;
   entry->window_label = window_label;
-  entry->webview = webviews_.back().get();
+  entry->webview = owned.back().get();
   app.add_webview(entry);
-  return *webviews_.back();
+  return *owned.back();
+}
+
+FakeWebView& FakeShell::add_webview(const std::string& label, const std::string& window_label) {
+  return register_fake_webview(app, webviews_, label, window_label);
 }
 
 void FakeShell::clear_native_window(const std::string& label) {

@@ -42,6 +42,11 @@ class CommandRunner {
   FakePlatform& platform_;
 };
 
+// A fake web view `label` in window `window_label`, kept in `owned` and
+// registered in `app` as the runtime registers web views.
+FakeWebView& register_fake_webview(AppState& app, std::vector<std::unique_ptr<FakeWebView>>& owned,
+                                   const std::string& label, const std::string& window_label);
+
 // A shell on the fake platform: the AppState with its registries, and windows
 // and web views registered under labels, as the runtime registers them.
 class FakeShell {

@@ -1,16 +1,4 @@
-// Helpers for the menu test pages.
-
-function report(data) {
-  return fetch('/report', { method: 'POST', body: JSON.stringify(data) });
-}
-
-// The command's answer as { ok: true, value } or { ok: false, error }.
-function call(cmd, payload) {
-  return window.__SHELL_INTERNALS__.invoke(cmd, payload).then(
-    (value) => ({ ok: true, value }),
-    (error) => ({ ok: false, error: error instanceof Error ? String(error) : error })
-  );
-}
+// Helpers for the menu test pages, beside the shared ones in ../common.js.
 
 // The answer of a menu command; throws its error.
 async function menu(command, payload) {
@@ -27,12 +15,4 @@ function channel(name, onMessage) {
     if (onMessage) onMessage(m);
   });
   return '__CHANNEL__:' + id;
-}
-
-// Runs `body` and reports its result, or the error it threw.
-function run(body) {
-  body().then(
-    (result) => result && report(result),
-    (error) => report({ pageError: String(error && error.stack ? error.stack : error) })
-  );
 }

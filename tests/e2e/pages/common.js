@@ -1,5 +1,6 @@
-// Helpers for the path, image and resources test pages.
+// Helpers shared by the test pages (a page loads "../common.js").
 
+// Sends `data` to the test (the page server collects it).
 function report(data) {
   return fetch('/report', { method: 'POST', body: JSON.stringify(data) });
 }
@@ -12,10 +13,11 @@ function call(cmd, payload) {
   );
 }
 
-// Runs `body` and reports its result, or the error it threw.
+// Runs `body` and reports its result (a body that reports by itself returns
+// nothing), or the error it threw.
 function run(body) {
   body().then(
-    (result) => report(result),
+    (result) => result !== undefined && report(result),
     (error) => report({ pageError: String(error && error.stack ? error.stack : error) })
   );
 }
