@@ -1,0 +1,76 @@
+// Type checks of the built package, as a page developer's compiler sees it:
+// test/types/page.ts (typical page code) must compile under --strict, and in
+// test/types/rejected.ts every line marked "// error: TSnnnn" must fail with
+// that code while no other line fails. Run after `npm run build`.
+import { spawnSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..');
+const tsc = join(root, 'node_modules', 'typescript', 'bin', 'tsc');
+if (!existsSync(tsc)) {
+  console.error('typescript is not installed: run `npm ci` in js/ (scripts/install-deps.sh does)');
+  process.exit(2);
+}
+if (!existsSync(join(root, 'dist', 'index.d.ts'))) {
+  console.error('the package is not built: run `npm run build` in js/');
+  process.exit(2);
+}
+
+function compile(args) {
+  const run = spawnSync(process.execPath, [tsc, ...args], { cwd: root, encoding: 'utf8' });
+  const errors = [];
+  for (const line of run.stdout.split('\n')) {
+    const m = /^(.*)\((\d+),\d+\): error (TS\d+): (.*)$/.exec(line);
+    if (m) errors.push({ file: m[1], line: Number(m[2]), code: m[3], text: m[4] });
+  }
+  return { status: run.status, output: run.stdout + run.stderr, errors };
+}
+
+let failed = 0;
+let passed = 0;
+function check(ok, what, detail) {
+  if (ok) {
+    passed += 1;
+  } else {
+    failed += 1;
+    console.error(`FAIL ${what}${detail ? `\n${detail}` : ''}`);
+  }
+}
+
+// 1. Typical page code compiles cleanly.
+const page = compile(['-p', 'test/types/tsconfig.json']);
+check(page.status === 0, 'test/types/page.ts compiles under --strict', page.output);
+
+// 2. Each marked line of rejected.ts fails with its code, and nothing else fails.
+const file = 'test/types/rejected.ts';
+const expected = new Map();
+readFileSync(join(root, file), 'utf8')
+  .split('\n')
+  .forEach((text, i) => {
+    const m = /\/\/ error: (TS\d+)\s*$/.exec(text);
+    if (m) expected.set(i + 1, m[1]);
+  });
+const rejected = compile([
+  '--strict', '--noEmit', '--module', 'NodeNext', '--moduleResolution', 'NodeNext',
+  '--target', 'ES2022', '--lib', 'ES2022,DOM', file,
+]);
+check(rejected.status !== 0, `${file} fails to compile`);
+for (const [line, code] of expected) {
+  const found = rejected.errors.filter((e) => e.line === line);
+  check(
+    found.some((e) => e.code === code),
+    `${file}:${line} fails with ${code}`,
+    found.length ? found.map((e) => `  got ${e.code}: ${e.text}`).join('\n') : '  it compiled'
+  );
+}
+const unexpected = rejected.errors.filter((e) => !expected.has(e.line));
+check(
+  unexpected.length === 0,
+  `${file}: only the marked lines fail`,
+  unexpected.map((e) => `  line ${e.line}: ${e.code}: ${e.text}`).join('\n')
+);
+
+console.log(`type checks: ${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

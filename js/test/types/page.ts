@@ -1,0 +1,177 @@
+// Typical page code against the built package; it must compile under
+// `tsc --strict`. The lines that must not compile are in rejected.ts.
+import {
+  Channel,
+  invoke,
+  isDesktop,
+  NOT_DESKTOP_MESSAGE,
+  ShellError,
+  type Command,
+  type Monitor,
+  type PhysicalSize,
+} from '@lomira/desktop';
+import * as desktop from '@lomira/desktop';
+import { getName, getVersion, getBundleType } from '@lomira/desktop/app';
+import { availableMonitors, cursorPosition, monitorFromPoint, primaryMonitor } from '@lomira/desktop/display';
+import { BuiltinEvent, emit, emitTo, listen, once, type ShellEvent } from '@lomira/desktop/event';
+import { Image } from '@lomira/desktop/image';
+import {
+  CheckMenuItem,
+  IconMenuItem,
+  Menu,
+  MenuItem,
+  PredefinedMenuItem,
+  Submenu,
+  type MenuChild,
+} from '@lomira/desktop/menu';
+import { BaseDirectory, basename, join, resolveDirectory, sep } from '@lomira/desktop/path';
+import { getAllWebviews, getCurrentWebview } from '@lomira/desktop/webview';
+import { getAllWindows, getCurrentWindow, Window } from '@lomira/desktop/window';
+
+export async function typicalPage(): Promise<void> {
+  if (!isDesktop()) {
+    console.log(NOT_DESKTOP_MESSAGE);
+    return;
+  }
+
+  // invoke, typed by command
+  const size: PhysicalSize = await invoke('plugin:window|inner_size');
+  const titled: string = await invoke('plugin:window|title', { label: 'main' });
+  const point: Monitor | null = await invoke('plugin:window|monitor_from_point', { x: 10, y: 20 });
+  const version: string = await invoke('plugin:app|version', {}, { headers: { 'X-Trace': '1' } });
+  const webviews = await invoke('plugin:webview|get_all_webviews');
+  const firstWindowLabel: string = webviews[0].window_label;
+  console.log(size.width * size.height, titled, point?.workArea.size.width, version, firstWindowLabel);
+
+  // errors
+  try {
+    await new Window('nope').title();
+  } catch (error) {
+    if (error instanceof ShellError) console.log(error.message, error.command);
+  }
+
+  // window
+  const win = getCurrentWindow();
+  const inner = await win.innerSize();
+  const outerPosition = await win.outerPosition();
+  const flags: boolean[] = await Promise.all([win.isFocused(), win.isMaximized(), win.isVisible()]);
+  const theme: 'light' | 'dark' = await win.theme();
+  const scale: number = await win.scaleFactor();
+  await win.toggleMaximize();
+  const labels: string[] = (await getAllWindows()).map((w) => w.label);
+  const stopResize = await win.onResized(({ payload }) => console.log(payload.width, payload.height));
+  const stopFocus = await win.onFocusChanged(({ payload }) => console.log(payload ? 'focused' : 'blurred'));
+  const stopClose = await win.onCloseRequested(() => console.log('closing'));
+  await stopResize();
+  await stopFocus();
+  await stopClose();
+  console.log(inner.width, outerPosition.x, flags, theme, scale, labels);
+
+  // displays and cursor
+  const monitors: Monitor[] = await availableMonitors();
+  const primary = await primaryMonitor();
+  const cursor = await cursorPosition();
+  const under = await monitorFromPoint(cursor.x, cursor.y);
+  console.log(monitors.map((m) => [m.name, m.scaleFactor, m.workArea.position.y]), primary?.size.height, under?.name);
+
+  // web view
+  const view = getCurrentWebview();
+  const viewSize = await view.size();
+  const viewPosition = await view.position();
+  const views = await getAllWebviews();
+  console.log(viewSize.height, viewPosition.y, views.map((v) => v.windowLabel), view.window.label);
+
+  // app identity
+  console.log(await getName(), await getVersion(), await getBundleType() === 'deb');
+
+  // paths
+  const config = await resolveDirectory(BaseDirectory.AppConfig, 'settings.json');
+  const joined = await join('a', 'b', '..', 'c');
+  const base = await basename(config, '.json');
+  console.log(config, joined, base, sep(), await desktop.path.extname('a.tar.gz'));
+
+  // images
+  const image = await Image.new(new Uint8Array(4 * 4 * 4), 4, 4);
+  const { width, height } = await image.size();
+  const pixels: Uint8Array = await image.rgba();
+  console.log(width, height, pixels.length);
+
+  // events
+  const unlisten = await listen<{ n: number }>('progress', (event) => console.log(event.payload.n, event.id));
+  await listen(BuiltinEvent.DragDrop, ({ payload }) => console.log(payload.paths.join(', '), payload.position.x));
+  await once('shell://theme-changed', (event: ShellEvent<'light' | 'dark'>) => console.log(event.payload));
+  await emit('progress', { n: 1 });
+  await emitTo({ kind: 'Window', label: 'main' }, 'progress', { n: 2 });
+  await unlisten();
+
+  // menus
+  const activations = new Channel<string>((id) => console.log('chosen', id));
+  const menu = await Menu.new({
+    items: [
+      { text: '&Open', id: 'open', accelerator: 'CmdOrCtrl+O', action: (id) => console.log(id) },
+      { text: 'Wrap lines', checked: true, action: activations },
+      { item: 'Separator' },
+      { text: 'Info', icon: 'Info' },
+      { text: 'More', items: [{ text: 'Deep', action: activations }, { item: 'Copy', text: 'Copy it' }] },
+      { item: { About: { name: 'lomira-ai', version: '0.1.0', icon: image } } },
+    ],
+  });
+  const check = await CheckMenuItem.new({ text: 'Dark', checked: false, action: () => undefined });
+  const plain = await MenuItem.new({ text: 'Plain' });
+  const icon = await IconMenuItem.new({ text: 'Picture', icon: image });
+  const about = await PredefinedMenuItem.new({ item: { About: null } });
+  const sub = await Submenu.new({ text: 'Sub', items: [plain, check] });
+  await menu.append([sub, icon, about]);
+  await menu.insert({ text: 'First' }, 0);
+  const children: MenuChild[] = await menu.items();
+  for (const child of children) {
+    if (child.kind === 'Check') console.log(await child.isChecked());
+    else if (child.kind !== 'Predefined') await child.setEnabled(true);
+  }
+  await check.setChecked(!(await check.isChecked()));
+  await plain.setAccelerator(null);
+  await icon.setIcon('Folder');
+  await sub.setIcon({ rgba: [0, 0, 0, 255], width: 1, height: 1 });
+  await menu.popup({ at: { x: 10, y: 20 } });
+  await menu.popup({ at: { x: 10, y: 20, unit: 'physical' }, window: win });
+  const previous = await menu.setAsAppMenu();
+  await previous?.setAsAppMenu();
+  const removed = await menu.removeAt(0);
+  await removed?.close();
+  const found = await menu.get('open');
+  if (found instanceof MenuItem) console.log(await found.text());
+  await (await Menu.default()).close();
+  await image.close();
+}
+
+type Equal<A, B> = (<T>() => T extends A ? 1 : 2) extends <T>() => T extends B ? 1 : 2 ? true : false;
+// The command table holds exactly the 88 granted commands.
+export const granted = [
+  'plugin:app|bundle_type', 'plugin:app|identifier', 'plugin:app|name', 'plugin:app|register_listener',
+  'plugin:app|remove_listener', 'plugin:app|shell_version', 'plugin:app|version', 'plugin:event|emit',
+  'plugin:event|emit_to', 'plugin:event|listen', 'plugin:event|unlisten', 'plugin:image|from_bytes',
+  'plugin:image|from_path', 'plugin:image|new', 'plugin:image|rgba', 'plugin:image|size', 'plugin:menu|append',
+  'plugin:menu|create_default', 'plugin:menu|get', 'plugin:menu|insert', 'plugin:menu|is_checked',
+  'plugin:menu|is_enabled', 'plugin:menu|items', 'plugin:menu|new', 'plugin:menu|popup', 'plugin:menu|prepend',
+  'plugin:menu|remove', 'plugin:menu|remove_at', 'plugin:menu|set_accelerator', 'plugin:menu|set_as_app_menu',
+  'plugin:menu|set_as_help_menu_for_nsapp', 'plugin:menu|set_as_window_menu',
+  'plugin:menu|set_as_windows_menu_for_nsapp', 'plugin:menu|set_checked', 'plugin:menu|set_enabled',
+  'plugin:menu|set_icon', 'plugin:menu|set_text', 'plugin:menu|text', 'plugin:path|basename',
+  'plugin:path|dirname', 'plugin:path|extname', 'plugin:path|is_absolute', 'plugin:path|join',
+  'plugin:path|normalize', 'plugin:path|resolve', 'plugin:path|resolve_directory', 'plugin:resources|close',
+  'plugin:tray|get_by_id', 'plugin:tray|new', 'plugin:tray|remove_by_id', 'plugin:tray|set_icon',
+  'plugin:tray|set_icon_as_template', 'plugin:tray|set_menu', 'plugin:tray|set_show_menu_on_left_click',
+  'plugin:tray|set_temp_dir_path', 'plugin:tray|set_title', 'plugin:tray|set_tooltip', 'plugin:tray|set_visible',
+  'plugin:webview|get_all_webviews', 'plugin:webview|internal_toggle_devtools', 'plugin:webview|webview_position',
+  'plugin:webview|webview_size', 'plugin:window|available_monitors', 'plugin:window|current_monitor',
+  'plugin:window|cursor_position', 'plugin:window|get_all_windows', 'plugin:window|inner_position',
+  'plugin:window|inner_size', 'plugin:window|internal_toggle_maximize', 'plugin:window|is_always_on_top',
+  'plugin:window|is_closable', 'plugin:window|is_decorated', 'plugin:window|is_enabled',
+  'plugin:window|is_focused', 'plugin:window|is_fullscreen', 'plugin:window|is_maximizable',
+  'plugin:window|is_maximized', 'plugin:window|is_minimizable', 'plugin:window|is_minimized',
+  'plugin:window|is_resizable', 'plugin:window|is_visible', 'plugin:window|monitor_from_point',
+  'plugin:window|outer_position', 'plugin:window|outer_size', 'plugin:window|primary_monitor',
+  'plugin:window|scale_factor', 'plugin:window|theme', 'plugin:window|title',
+] as const;
+export const sameCommands: Equal<Command, (typeof granted)[number]> = true;
+export const eightyEight: (typeof granted)['length'] = 88;
