@@ -9,16 +9,27 @@ PKGS=(
   xvfb xauth xdotool openbox libgl1-mesa-dri fonts-dejavu-core
   webkit2gtk-driver python3 python3-pytest dpkg-dev file imagemagick
   desktop-file-utils appstream x11-utils x11-apps
+  chromium
 )
+# Node.js and npm build and test the page library in js/; a machine that has
+# them from elsewhere keeps its own.
+command -v npm >/dev/null 2>&1 || PKGS+=(nodejs npm)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -ne 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# The page library's development packages (the TypeScript compiler), exactly
+# as js/package-lock.json pins them; again only when the lockfile changed.
+JS_DIR="$(cd "$(dirname "$0")/../js" && pwd)"
+if [ ! -f "$JS_DIR/node_modules/.package-lock.json" ] || \
+   [ "$JS_DIR/package-lock.json" -nt "$JS_DIR/node_modules/.package-lock.json" ]; then
+  (cd "$JS_DIR" && npm ci --no-audit --no-fund)
+fi

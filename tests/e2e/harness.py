@@ -79,8 +79,13 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             status, headers, body = route(self)
         else:
             path = self.path.split("?")[0].lstrip("/") or "index.html"
-            file = (self.server.owner.root / path).resolve()
-            if not str(file).startswith(str(self.server.owner.root.resolve())) or not file.is_file():
+            root = self.server.owner.root
+            for prefix, folder in self.server.owner.mounts.items():
+                if path.startswith(prefix + "/"):
+                    root, path = Path(folder), path[len(prefix) + 1:]
+                    break
+            file = (root / path).resolve()
+            if not file.is_relative_to(root.resolve()) or not file.is_file():
                 status, headers, body = 404, {"Content-Type": "text/plain"}, b"not found"
             else:
                 ctype = "text/html" if file.suffix == ".html" else "application/javascript" \
@@ -118,8 +123,10 @@ class _Handler(http.server.BaseHTTPRequestHandler):
 class PageServer:
     """Serves a folder on 127.0.0.1 and collects the pages' reports."""
 
-    def __init__(self, root=PAGES_DIR, host="127.0.0.1", port=0):
+    def __init__(self, root=PAGES_DIR, host="127.0.0.1", port=0, mounts=None):
         self.root = Path(root)
+        # URL prefix (without slashes) -> folder served under it, beside root.
+        self.mounts = dict(mounts or {})
         self.reports = queue.Queue()
         self.routes = {}
         self.httpd = http.server.ThreadingHTTPServer((host, port), _Handler)
