@@ -74,15 +74,17 @@ export interface MenuOptions {
  * One entry of a menu's items: an object the page already holds, or a
  * description of a new one. A description is read as a built-in item when it
  * has `item`, as a check item when it has `checked`, as an icon item when it
- * has `icon`, as a submenu when it has `items`, else as a plain item. Objects
- * made from descriptions get resource ids only through items() or get().
+ * has `icon`, as a submenu when it has `items`, else as a plain item (so a
+ * submenu with an icon cannot be described: make it with Submenu.new and pass
+ * the object). Objects made from descriptions get resource ids only through
+ * items() or get().
  */
 export type MenuEntry =
   | MenuChild
   | PredefinedMenuItemOptions
   | (CheckMenuItemOptions & { text: string; checked: boolean })
   | (IconMenuItemOptions & { text: string; icon: MenuIcon })
-  | (SubmenuOptions & { text: string; items: MenuEntry[] })
+  | (Omit<SubmenuOptions, 'icon'> & { text: string; items: MenuEntry[] })
   | (MenuItemOptions & { text: string });
 
 /** Where and over which window a context menu opens. */
@@ -134,21 +136,15 @@ function entryToWire(entry: MenuEntry): ItemSpec {
     const item = predefinedToWire(entry.item);
     return entry.text === undefined ? { item } : { item, text: entry.text };
   }
+  // The app reads a description as the first form that fits, in this order:
+  // check item, icon item, submenu, plain item. So does this conversion.
   const common = { text: entry.text, id: entry.id, enabled: entry.enabled };
-  if ('items' in entry && entry.items !== undefined && !('checked' in entry)) {
-    const icon = (entry as SubmenuOptions).icon;
-    return {
-      ...common,
-      items: entry.items.map(entryToWire),
-      ...(icon === undefined ? {} : { icon: iconToWire(icon) }),
-    };
-  }
-  const item = entry as CheckMenuItemOptions & IconMenuItemOptions & { text: string };
-  const handler = channelFor(item.action)?.toJSON();
-  const leaf = { ...common, accelerator: item.accelerator, handler };
-  if (item.checked !== undefined) return { ...leaf, checked: item.checked };
-  if (item.icon !== undefined) return { ...leaf, icon: iconToWire(item.icon) };
-  return leaf;
+  const item = entry as CheckMenuItemOptions & IconMenuItemOptions & SubmenuOptions & { text: string };
+  const leaf = () => ({ ...common, accelerator: item.accelerator, handler: channelFor(item.action)?.toJSON() });
+  if (item.checked !== undefined) return { ...leaf(), checked: item.checked };
+  if (item.icon !== undefined) return { ...leaf(), icon: iconToWire(item.icon) };
+  if (item.items !== undefined) return { ...common, items: item.items.map(entryToWire) };
+  return leaf();
 }
 
 function entriesToWire(items: MenuEntry | MenuEntry[]): ItemSpec[] {
