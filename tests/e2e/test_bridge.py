@@ -146,6 +146,30 @@ def test_commands_over_the_message_handler_when_the_scheme_is_blocked(xserver, s
     assert len(fallbacks) == 1
 
 
+@pytest.mark.parametrize("page", ["hostile.html", "hostile-csp.html"])
+def test_a_hostile_page_never_sees_the_invoke_key(xserver, server, page):
+    """Before its first call the page wraps every built-in the bridge could use
+    and plants getters and setters on Object.prototype (every fetch option,
+    Symbol.iterator, the header names) and Array.prototype; none of them is
+    ever handed the key, and every call still gets its answer."""
+    app, r = page_report(xserver, server, server.url(f"bridge/{page}"))
+    app.close()
+    # The traps work: a request of the page's own with a key-shaped text is
+    # seen through the fetch options, the record's iterator and Headers' pairs.
+    for trap in ["Object.prototype.cache get", "Object.prototype[Symbol.iterator] get",
+                 "Array.prototype[Symbol.iterator]"]:
+        assert trap in r["canary"], (trap, r["canary"])
+    assert r["findings"] == []
+    calls = r["results"]
+    assert "pageError" not in calls, calls["pageError"]
+    assert calls["version"] == {"ok": True, "value": "0.1.0"}
+    assert calls["echo"]["value"]["json"] == {"text": "plain"}
+    for form in ["object", "Headers", "pairs"]:
+        assert calls["headers " + form]["value"]["xTest"] == form, form
+    assert calls["refused"] == {"ok": False, "error": "Command plugin:window|set_title not allowed by ACL"}
+    assert calls["concurrent"] == 5
+
+
 def test_decoding_errors_and_a_wrong_invoke_key(xserver, server):
     app, r = page_report(xserver, server, server.url("bridge/decoding.html"))
     try:

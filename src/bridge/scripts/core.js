@@ -1,33 +1,46 @@
 // The callback registry and `invoke`. Answers, event handlers and channel
-// messages all reach the page through `runCallback`.
+// messages all reach the page through `runCallback`. The built-ins used here are
+// taken before any page script runs, so a page that replaces them later does
+// not stand between a call and its answer.
 const internals = window.__SHELL_INTERNALS__;
 const osName = __TEMPLATE_os_name__;
 const callbacks = new Map();
 
+const apply = Reflect.apply;
+const NativePromise = Promise;
+const mapGet = Map.prototype.get;
+const mapSet = Map.prototype.set;
+const mapDelete = Map.prototype.delete;
+const hasOwn = Object.prototype.hasOwnProperty;
+const encodeComponent = encodeURIComponent;
+const nativeSetTimeout = setTimeout;
+const nativeCrypto = window.crypto;
+const getRandomValues = nativeCrypto.getRandomValues;
+
 const randomWord = new Uint32Array(1);
 
 function randomIdentifier() {
-  window.crypto.getRandomValues(randomWord);
+  apply(getRandomValues, nativeCrypto, [randomWord]);
   return randomWord[0];
 }
 
 function transformCallback(callback, once = false) {
   const identifier = randomIdentifier();
-  callbacks.set(identifier, (data) => {
+  apply(mapSet, callbacks, [identifier, (data) => {
     if (once) {
       unregisterCallback(identifier);
     }
     return callback && callback(data);
-  });
+  }]);
   return identifier;
 }
 
 function unregisterCallback(identifier) {
-  callbacks.delete(identifier);
+  apply(mapDelete, callbacks, [identifier]);
 }
 
 function runCallback(identifier, data) {
-  const callback = callbacks.get(identifier);
+  const callback = apply(mapGet, callbacks, [identifier]);
   if (callback) {
     callback(data);
   } else {
@@ -39,7 +52,7 @@ function runCallback(identifier, data) {
 }
 
 function convertFileSrc(filePath, protocol = 'asset') {
-  const path = encodeURIComponent(filePath);
+  const path = encodeComponent(filePath);
   return osName === 'windows' || osName === 'android'
     ? `http://${protocol}.localhost/${path}`
     : `${protocol}://localhost/${path}`;
@@ -49,30 +62,34 @@ function convertFileSrc(filePath, protocol = 'asset') {
 const pendingCalls = [];
 let waitingForIpc = false;
 
+function ipcReady() {
+  return apply(hasOwn, internals, ['ipc']);
+}
+
 function whenIpcReady(action) {
-  if (Object.prototype.hasOwnProperty.call(internals, 'ipc')) {
+  if (ipcReady()) {
     action();
     return;
   }
-  pendingCalls.push(action);
+  pendingCalls[pendingCalls.length] = action;
   if (waitingForIpc) {
     return;
   }
   waitingForIpc = true;
   const check = () => {
-    if (Object.prototype.hasOwnProperty.call(internals, 'ipc')) {
-      for (const pending of pendingCalls) {
-        pending();
+    if (ipcReady()) {
+      for (let i = 0; i < pendingCalls.length; ++i) {
+        pendingCalls[i]();
       }
     } else {
-      setTimeout(check, 50);
+      nativeSetTimeout(check, 50);
     }
   };
   check();
 }
 
 function invoke(cmd, payload = {}, options) {
-  return new Promise((resolve, reject) => {
+  return new NativePromise((resolve, reject) => {
     const callback = transformCallback((response) => {
       resolve(response);
       unregisterCallback(error);
@@ -82,7 +99,7 @@ function invoke(cmd, payload = {}, options) {
       unregisterCallback(callback);
     }, true);
     const message = { cmd, callback, error, payload, options };
-    if (Object.prototype.hasOwnProperty.call(internals, 'ipc')) {
+    if (ipcReady()) {
       internals.ipc(message);
     } else {
       whenIpcReady(() => internals.ipc(message));
@@ -90,13 +107,11 @@ function invoke(cmd, payload = {}, options) {
   });
 }
 
-for (const [name, value] of [
-  ['convertFileSrc', convertFileSrc],
-  ['transformCallback', transformCallback],
-  ['unregisterCallback', unregisterCallback],
-  ['runCallback', runCallback],
-  ['callbacks', callbacks],
-  ['invoke', invoke]
-]) {
-  Object.defineProperty(internals, name, { value });
-}
+Object.defineProperties(internals, {
+  convertFileSrc: { value: convertFileSrc },
+  transformCallback: { value: transformCallback },
+  unregisterCallback: { value: unregisterCallback },
+  runCallback: { value: runCallback },
+  callbacks: { value: callbacks },
+  invoke: { value: invoke }
+});

@@ -2,46 +2,118 @@
 // on the "ipc" scheme; if that fails once (a content-security policy that
 // forbids the scheme, say), the message and every later one of this document
 // go through `window.ipc.postMessage` instead: only that flag decides the way.
-// The invoke key stays inside this function scope.
+//
+// The invoke key stays inside this function scope. Page code must never be
+// handed it, so:
+// - every built-in used here is taken now, before any page script runs, and
+//   called through the captured `Reflect.apply`: a page that replaces or wraps
+//   fetch, Headers, JSON, Promise.prototype.then and the like later is never
+//   called by this script;
+// - every object that carries the key into an engine API (the fetch options,
+//   the header record) has no prototype, so no getter, setter or iterator a
+//   page plants on Object.prototype is consulted while the engine reads it;
+// - no header object or pair array holding the key is ever made (the engine
+//   iterates those with page-replaceable iterators): the headers go to fetch as
+//   one prototype-less record;
+// - on the message interface the key is added to the finished text.
 (function () {
   const invokeKey = __TEMPLATE_invoke_key__;
   let customProtocolIpcFailed = false;
 
-  // What touches the key is taken now, before any page script runs, so that a
-  // page replacing fetch, Headers or JSON.stringify later never sees it.
   const apply = Reflect.apply;
+  const createObject = Object.create;
+  const getPrototypeOf = Object.getPrototypeOf;
+  const getter = (prototype, name) => Object.getOwnPropertyDescriptor(prototype, name).get;
+  const stringify = JSON.stringify;
+  const NativeArray = Array;
+  const arrayFrom = Array.from;
+  const isArray = Array.isArray;
+  const NativeUint8Array = Uint8Array;
+  const uint8ArrayFrom = Uint8Array.from;
+  const isView = ArrayBuffer.isView;
+  const arrayBufferByteLength = getter(ArrayBuffer.prototype, 'byteLength');
+  const typedArrayPrototype = getPrototypeOf(Uint8Array.prototype);
+  const typedArrayTag = getter(typedArrayPrototype, Symbol.toStringTag);
+  const typedArrayView = [
+    getter(typedArrayPrototype, 'buffer'),
+    getter(typedArrayPrototype, 'byteOffset'),
+    getter(typedArrayPrototype, 'byteLength')
+  ];
+  const dataViewView = [
+    getter(DataView.prototype, 'buffer'),
+    getter(DataView.prototype, 'byteOffset'),
+    getter(DataView.prototype, 'byteLength')
+  ];
+  const mapSize = getter(Map.prototype, 'size');
+  const mapForEach = Map.prototype.forEach;
+  const stringSlice = String.prototype.slice;
+  const stringIndexOf = String.prototype.indexOf;
+  const promiseThen = Promise.prototype.then;
   const nativeFetch = window.fetch;
   const NativeHeaders = window.Headers;
-  const setHeader = NativeHeaders.prototype.set;
-  const stringify = JSON.stringify;
+  const headersForEach = NativeHeaders.prototype.forEach;
+  const headersGet = NativeHeaders.prototype.get;
+  const responseHeaders = getter(Response.prototype, 'headers');
+  const responseJson = Response.prototype.json;
+  const responseText = Response.prototype.text;
+  const responseArrayBuffer = Response.prototype.arrayBuffer;
+    const internals = window.__SHELL_INTERNALS__;
   // The last member of every message-interface text.
   const keyMember = ',"__SHELL_INVOKE_KEY__":' + stringify(invokeKey) + '}';
+  // The shell's own request headers, set over any of the caller's.
+  const shellHeaderNames = {
+    __proto__: null,
+    'content-type': true,
+    'shell-callback': true,
+    'shell-error': true,
+    'shell-invoke-key': true
+  };
+
+  // Brand checks: true only for the engine's own objects of that kind.
+  function hasBrand(read, value) {
+    try {
+      apply(read, value, []);
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  function isArrayBuffer(value) {
+    return typeof value === 'object' && value !== null && hasBrand(arrayBufferByteLength, value);
+  }
 
   function isBinary(value) {
-    return value instanceof ArrayBuffer || ArrayBuffer.isView(value) || Array.isArray(value);
+    return isArrayBuffer(value) || isView(value) || isArray(value);
   }
 
   function bytesOf(value) {
-    if (value instanceof ArrayBuffer) {
-      return new Uint8Array(value);
+    if (isArrayBuffer(value)) {
+      return new NativeUint8Array(value);
     }
-    if (ArrayBuffer.isView(value)) {
-      return new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
+    if (isView(value)) {
+      const view = hasBrand(typedArrayView[0], value) ? typedArrayView : dataViewView;
+      return new NativeUint8Array(apply(view[0], value, []), apply(view[1], value, []), apply(view[2], value, []));
     }
-    return Uint8Array.from(value);
+    return apply(uint8ArrayFrom, NativeUint8Array, [value]);
   }
 
   function replacer(_key, value) {
-    if (value instanceof Map) {
-      return Object.fromEntries(value.entries());
+    if (typeof value !== 'object' || value === null) {
+      return value;
     }
-    if (value instanceof Uint8Array) {
-      return Array.from(value);
+    if (hasBrand(mapSize, value)) {
+      const entries = createObject(null);
+      apply(mapForEach, value, [(entry, name) => { entries[name] = entry; }]);
+      return entries;
     }
-    if (value instanceof ArrayBuffer) {
-      return Array.from(new Uint8Array(value));
+    if (isView(value) && apply(typedArrayTag, value, []) === 'Uint8Array') {
+      return apply(arrayFrom, NativeArray, [value]);
     }
-    if (typeof value === 'object' && value !== null && '__SHELL_TO_IPC_KEY__' in value) {
+    if (isArrayBuffer(value)) {
+      return apply(arrayFrom, NativeArray, [new NativeUint8Array(value)]);
+    }
+    if ('__SHELL_TO_IPC_KEY__' in value) {
       return value.__SHELL_TO_IPC_KEY__();
     }
     return value;
@@ -53,79 +125,98 @@
     if (isBinary(payload)) {
       return { contentType: 'application/octet-stream', data: bytesOf(payload) };
     }
-    return { contentType: 'application/json', data: JSON.stringify(payload, replacer) };
+    return { contentType: 'application/json', data: stringify(payload, replacer) };
   }
 
   // The answer's body, read as its content type says.
   function readBody(response) {
-    const contentType = (response.headers.get('Content-Type') || '').split(',')[0];
-    switch (contentType) {
+    const headers = apply(responseHeaders, response, []);
+    const contentType = apply(headersGet, headers, ['Content-Type']) || '';
+    const comma = apply(stringIndexOf, contentType, [',']);
+    switch (comma < 0 ? contentType : apply(stringSlice, contentType, [0, comma])) {
       case 'application/json':
-        return response.json();
+        return apply(responseJson, response, []);
       case 'text/plain':
-        return response.text();
+        return apply(responseText, response, []);
       default:
-        return response.arrayBuffer();
+        return apply(responseArrayBuffer, response, []);
     }
+  }
+
+  // The caller's headers (anything the Headers constructor takes), names in
+  // lower case, copied into `record` (made without prototype), except those in
+  // `skipped`.
+  function copyCallerHeaders(headers, record, skipped) {
+    if (headers) {
+      apply(headersForEach, new NativeHeaders(headers), [
+        (value, name) => {
+          if (!(skipped && skipped[name])) {
+            record[name] = value;
+          }
+        }
+      ]);
+    }
+    return record;
   }
 
   // The request headers: the caller's, if any, with the shell's own set over
-  // them; without caller headers a plain record does (its own data properties
-  // are all fetch reads, so no page code is involved).
+  // them, in one record without prototype.
   function requestHeaders(options, contentType, callback, error) {
-    if (!(options && options.headers)) {
-      return {
-        'Content-Type': contentType,
-        'Shell-Callback': `${callback}`,
-        'Shell-Error': `${error}`,
-        'Shell-Invoke-Key': invokeKey
-      };
-    }
-    const headers = new NativeHeaders(options.headers);
-    apply(setHeader, headers, ['Content-Type', contentType]);
-    apply(setHeader, headers, ['Shell-Callback', callback]);
-    apply(setHeader, headers, ['Shell-Error', error]);
-    apply(setHeader, headers, ['Shell-Invoke-Key', invokeKey]);
-    return headers;
+    const record = copyCallerHeaders(options && options.headers, createObject(null), shellHeaderNames);
+    record['Content-Type'] = contentType;
+    record['Shell-Callback'] = `${callback}`;
+    record['Shell-Error'] = `${error}`;
+    record['Shell-Invoke-Key'] = invokeKey;
+    return record;
   }
 
   function sendOverScheme(message) {
-    const { cmd, callback, error, payload, options } = message;
-    const { contentType, data } = encodePayload(payload);
-    const headers = requestHeaders(options, contentType, callback, error);
-    const url = window.__SHELL_INTERNALS__.convertFileSrc(cmd, 'ipc');
+    const cmd = message.cmd;
+    const callback = message.callback;
+    const error = message.error;
+    const encoded = encodePayload(message.payload);
+    const init = createObject(null);
+    init.method = 'POST';
+    init.body = encoded.data;
+    init.headers = requestHeaders(message.options, encoded.contentType, callback, error);
     // A failed request, or an answer that cannot be read, moves this message
     // and every later one to the message interface.
     const fallBack = (failure) => {
-      console.warn('the custom-protocol channel failed, the message interface is used from now on:', failure);
+      console.warn(
+        'the custom-protocol channel failed, the message interface is used from now on:',
+        failure
+      );
       customProtocolIpcFailed = true;
       send(message);
     };
-    apply(nativeFetch, window, [url, { method: 'POST', body: data, headers }]).then((response) => {
-      const target = response.headers.get('Shell-Response') === 'ok' ? callback : error;
-      readBody(response).then((value) => {
-        window.__SHELL_INTERNALS__.runCallback(target, value);
-      }, fallBack);
-    }, fallBack);
-  }
-
-  function headersObject(headers) {
-    if (!headers) {
-      return undefined;
-    }
-    return Object.fromEntries(new Headers(headers).entries());
+    const answered = (response) => {
+      const target =
+        apply(headersGet, apply(responseHeaders, response, []), ['Shell-Response']) === 'ok' ? callback : error;
+      apply(promiseThen, readBody(response), [(value) => internals.runCallback(target, value), fallBack]);
+    };
+    const url = internals.convertFileSrc(cmd, 'ipc');
+    apply(promiseThen, apply(nativeFetch, window, [url, init]), [answered, fallBack]);
   }
 
   function sendOverMessageHandler(message) {
-    const { cmd, callback, error, options } = message;
-    const payload = isBinary(message.payload) ? Array.from(bytesOf(message.payload)) : message.payload;
+    const options = message.options;
+    const payload = isBinary(message.payload)
+      ? apply(arrayFrom, NativeArray, [bytesOf(message.payload)])
+      : message.payload;
     const sentOptions = options
-      ? { ...options, headers: headersObject(options.headers), customProtocolIpcBlocked: customProtocolIpcFailed }
+      ? {
+          ...options,
+          headers: options.headers ? copyCallerHeaders(options.headers, createObject(null)) : undefined,
+          customProtocolIpcBlocked: customProtocolIpcFailed
+        }
       : { customProtocolIpcBlocked: customProtocolIpcFailed };
     // The key is added to the finished text, so the replacer (and whatever
     // page code it calls) never meets it.
-    const text = stringify({ cmd, callback, error, options: sentOptions, payload }, replacer);
-    window.ipc.postMessage(text.slice(0, -1) + keyMember);
+    const text = stringify(
+      { cmd: message.cmd, callback: message.callback, error: message.error, options: sentOptions, payload },
+      replacer
+    );
+    window.ipc.postMessage(apply(stringSlice, text, [0, -1]) + keyMember);
   }
 
   function send(message) {
@@ -136,5 +227,5 @@
     }
   }
 
-  Object.defineProperty(window.__SHELL_INTERNALS__, 'postMessage', { value: send });
+  Object.defineProperty(internals, 'postMessage', { value: send });
 })();

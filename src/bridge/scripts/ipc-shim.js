@@ -9,13 +9,14 @@
 (function () {
   const apply = Reflect.apply;
   const toText = String;
+  const hasOwn = Object.prototype.hasOwnProperty;
   let post = null;
   const hook = Object.getOwnPropertyDescriptor(window, '__SHELL_IPC_MESSAGE_HOOK__');
   if (hook && typeof hook.value === 'function') {
     const send = hook.value;
     delete window.__SHELL_IPC_MESSAGE_HOOK__;
     const answer = (value) => {
-      if ('consoleError' in value) {
+      if (apply(hasOwn, value, ['consoleError'])) {
         console.error(value.consoleError);
       } else {
         window.__SHELL_INTERNALS__.runCallback(value.callback, value.payload);
