@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <glib.h>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -20,7 +19,7 @@
 #include "lifecycle/runtime.h"
 #include "platform/platform.h"
 #include "shell/app_menu.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 namespace lomira {
 namespace {
@@ -61,7 +60,7 @@ std::string ShellBuilder::run(config::AppContext context) {
   } catch (const std::exception& e) {
     return std::string("Runtime(CreateEventLoop(\"") + e.what() + "\"))";
   }
-  g_set_application_name(context.package.name.c_str());
+  platform->set_application_name(context.package.name);
   AppState app(std::move(context), *platform, invoke_key_);
 
   // The menu bar exists before any window.

@@ -5,7 +5,7 @@
 #include "bridge/page_delivery.h"
 #include "bridge/request.h"
 #include "bridge/script_text.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 namespace lomira::bridge {
 

@@ -3,7 +3,7 @@
 #include "bridge/channel.h"
 #include "bridge/request.h"
 #include "commands/modules.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 namespace lomira::commands {
 

@@ -1,6 +1,6 @@
 #include "bridge/command.h"
 
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 namespace lomira::bridge {
 

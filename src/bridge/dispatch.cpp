@@ -6,7 +6,7 @@
 #include "access/decision.h"
 #include "access/origin.h"
 #include "bridge/invoke_key.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 namespace lomira::bridge {
 

@@ -4,7 +4,7 @@
 #include "bridge/args.h"
 #include "bridge/events.h"
 #include "commands/modules.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 namespace lomira::commands {
 namespace {

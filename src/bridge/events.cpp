@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "bridge/main_thread.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 namespace lomira::bridge {
 

@@ -8,7 +8,7 @@
 #include "bridge/page_delivery.h"
 #include "bridge/request.h"
 #include "bridge/script_text.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 namespace lomira::scripts {
 extern const std::string_view ipc_shim;

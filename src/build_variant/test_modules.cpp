@@ -19,7 +19,7 @@
 #include "bridge/channel.h"
 #include "bridge/module_registry.h"
 #include "bridge/request.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 namespace lomira::build_variant {
 namespace {

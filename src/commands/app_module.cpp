@@ -10,7 +10,7 @@
 
 #include "commands/bundle_type.h"
 #include "commands/modules.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 // The package kind marker. A packaging step finds these 27 bytes in the
 // executable and overwrites the last three in place ("DEB", "RPM", ...). The

@@ -1,6 +1,6 @@
 #include "commands/image_argument.h"
 
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 namespace lomira::commands {
 

@@ -23,7 +23,7 @@
 #include "commands/menu_page_channel.h"
 #include "commands/modules.h"
 #include "shell/app_menu.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 namespace lomira::commands {
 namespace {

@@ -8,7 +8,7 @@
 #include "commands/modules.h"
 #include "commands/path_directories.h"
 #include "commands/path_ops.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 namespace lomira::commands {
 

@@ -3,7 +3,7 @@
 // then in the application's; each registry is locked only for its own attempt.
 #include "bridge/args.h"
 #include "commands/modules.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 namespace lomira::commands {
 

@@ -13,7 +13,7 @@
 #include "bridge/main_thread.h"
 #include "commands/modules.h"
 #include "commands/pixel_types.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 namespace lomira::commands {
 namespace {

@@ -19,7 +19,7 @@
 #include "commands/modules.h"
 #include "commands/monitors.h"
 #include "commands/pixel_types.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 namespace lomira::commands {
 namespace {

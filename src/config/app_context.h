@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/config_record.h"
+#include "config/image.h"
 #include "config/package_record.h"
 
 namespace lomira::access {
@@ -17,12 +18,6 @@ class AccessAuthority;
 }
 
 namespace lomira::config {
-
-struct Image {
-  std::vector<std::uint8_t> rgba;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-};
 
 // Compiled-in assets served under shell://localhost. Empty in this build.
 struct EmbeddedAsset {

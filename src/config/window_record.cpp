@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 namespace lomira::config {
 
 const std::array<const char*, 57> kWindowRecordKeys = {

@@ -9,7 +9,7 @@
 
 #include "config/window_record.h"
 #include "platform/platform.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 namespace lomira::lifecycle {
 

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "config/app_context.h"  // config::Image
+#include "config/image.h"
 
 namespace lomira::menu {
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/image.h"
 #include "config/window_record.h"
 #include "platform/menu_model.h"
 #include "platform/platform_data.h"
@@ -196,6 +197,9 @@ class Platform {
   virtual bool post(std::function<void()> task) = 0;
   // Thread-safe.
   virtual bool on_main_thread() const = 0;
+  // The application's name as the system shows it (window lists, the About
+  // panel, the application menu). Called once, before run().
+  virtual void set_application_name(const std::string& name) = 0;
   // Thread-safe. Runs `task` at once when called on the main thread, else posts
   // it; false when it had to be posted and could not be.
   bool run_on_main(std::function<void()> task) {

@@ -25,6 +25,7 @@ class GtkPlatform final : public Platform {
   const PlatformData& data() const override { return linux_platform_data(); }
   bool post(std::function<void()> task) override;
   bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
+  void set_application_name(const std::string& name) override { g_set_application_name(name.c_str()); }
   int run(std::function<void()> ready) override;
   void exit_loop(int status) override;
   void set_quit_handler(std::function<void()> handler) override { quit_handler_ = std::move(handler); }

@@ -10,7 +10,7 @@
 
 #include "bridge/request.h"
 #include "bridge/resolver.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "support/fake_platform.h"
 
 namespace lomira::test_support {

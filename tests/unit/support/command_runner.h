@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/command.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "support/fake_platform.h"
 
 namespace lomira::test_support {

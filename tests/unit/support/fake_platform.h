@@ -169,11 +169,13 @@ class FakePlatform final : public platform::Platform {
   std::function<void()> quit_handler;
   std::function<void(const std::string&)> activation_handler;
   std::optional<int> exit_status;
+  std::string application_name;
 
   // ---- Platform ----
   const platform::PlatformData& data() const override { return *platform_data; }
   bool post(std::function<void()> task) override;
   bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
+  void set_application_name(const std::string& name) override { application_name = name; }
   // Runs `ready`, then the queue, until exit_loop().
   int run(std::function<void()> ready) override;
   void exit_loop(int status) override;

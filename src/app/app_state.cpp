@@ -1,4 +1,4 @@
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 #include "bridge/channel.h"
 #include "bridge/events.h"
