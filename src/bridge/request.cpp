@@ -5,6 +5,7 @@
 #include "base/percent_encoding.h"
 #include "base/url.h"
 #include "bridge/args.h"
+#include "bridge/json_reader.h"
 
 namespace lomira::bridge {
 
@@ -35,16 +36,6 @@ std::size_t skip_token(std::string_view text, std::size_t i) {
 std::size_t skip_space(std::string_view text, std::size_t i) {
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   return i;
-}
-
-// The JSON library's message without its "[json.exception...] " prefix.
-std::string parser_message(const json::exception& e) {
-  std::string_view what = e.what();
-  if (what.starts_with("[json.exception.")) {
-    auto end = what.find("] ");
-    if (end != std::string_view::npos) what.remove_prefix(end + 2);
-  }
-  return std::string(what);
 }
 
 std::string missing_header(std::string_view name) { return "missing " + std::string(name) + " header"; }
@@ -172,11 +163,9 @@ std::variant<CommandRequest, std::string> decode_scheme_request(const platform::
     if (request.body.empty()) {
       out.body = json::object();
     } else {
-      try {
-        out.body = json::parse(request.body);
-      } catch (const json::exception& e) {
-        return parser_message(e);
-      }
+      auto parsed = parse_json(request.body, kMaxArgumentDepth);
+      if (auto* message = std::get_if<std::string>(&parsed)) return std::move(*message);
+      out.body = std::move(std::get<json>(parsed));
     }
   } else {
     return "content type " + content_type + " is not implemented";
@@ -214,12 +203,10 @@ std::uint32_t u32_field(const json& object, const char* name) {
 }  // namespace
 
 std::variant<CommandRequest, std::string> decode_message(std::string_view text, std::string frame_url) {
-  json message;
-  try {
-    message = json::parse(text);
-  } catch (const json::exception& e) {
-    return parser_message(e);
-  }
+  // The arguments sit one level down, in the message's "payload".
+  auto parsed = parse_json(text, kMaxArgumentDepth + 1);
+  if (auto* error = std::get_if<std::string>(&parsed)) return std::move(*error);
+  json message = std::move(std::get<json>(parsed));
   CommandRequest out;
   try {
     if (!message.is_object()) throw MessageError{invalid_type_message(message, "struct Message")};

@@ -147,16 +147,16 @@ TEST(BridgeDecode, ErrorsInTheirOrder) {
   EXPECT_TRUE(bad_utf8.starts_with("parse error")) << bad_utf8;
 }
 
-TEST(BridgeDecode, DeeplyNestedAndHugeBodiesDecode) {
-  std::string deep(200000, '[');
-  deep += std::string(200000, ']');
-  auto decoded = decode_scheme_request(post(good_headers(), deep));
-  EXPECT_TRUE(std::holds_alternative<CommandRequest>(decoded));
-
+TEST(BridgeDecode, HugeBodiesDecode) {
   std::string huge(32 * 1024 * 1024, 'x');
   auto bytes = decode_scheme_request(post(with(good_headers(), "Content-Type", "application/octet-stream"), huge));
   ASSERT_TRUE(std::holds_alternative<CommandRequest>(bytes));
   EXPECT_EQ(std::get<Bytes>(std::get<CommandRequest>(bytes).body).data.size(), huge.size());
+
+  std::string wide = "[";
+  for (int i = 0; i < 1000000; ++i) wide += "[1],";
+  wide += "1]";
+  EXPECT_TRUE(std::holds_alternative<CommandRequest>(decode_scheme_request(post(good_headers(), wide))));
 }
 
 TEST(BridgeDecode, Messages) {

@@ -1,0 +1,31 @@
+#pragma once
+// Reading JSON that a page sent. Values nested more than a fixed depth are
+// refused while they are read: every later step (copying, comparing, writing
+// the value out again, releasing it) walks a value recursively, and a page
+// that nests as deep as its own JSON.stringify allows would otherwise overflow
+// the stack of the thread that handles it. Pure; thread-safe.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+namespace lomira::bridge {
+
+// The deepest nesting of arrays and objects a command's arguments may have.
+// The message transport wraps the arguments in one more object.
+inline constexpr std::size_t kMaxArgumentDepth = 128;
+
+// Parses `text` as one JSON value whose arrays and objects nest at most
+// `max_depth` levels. On failure, the parser's message without the library's
+// "[json.exception...] " prefix, e.g. "parse error at line 1, column 2: ...";
+// a value nested too deeply gives, in the same form,
+// "parse error at line L, column C: nesting deeper than N levels", where the
+// line and column are those of the first "[" or "{" past the limit.
+std::variant<nlohmann::json, std::string> parse_json(std::string_view text, std::size_t max_depth);
+
+// The message of a JSON library exception without its "[json.exception...] " prefix.
+std::string json_exception_message(const nlohmann::json::exception& e);
+
+}  // namespace lomira::bridge
