@@ -1,9 +1,12 @@
 #include "base/url_host.h"
 
+#include <punycode.h>
 #include <unicode/uidna.h>
+#include <unicode/utf8.h>
 
 #include <climits>
 #include <memory>
+#include <vector>
 
 #include "base/percent_encoding.h"
 
@@ -48,28 +51,53 @@ bool starts_with_ace_prefix(std::string_view label) noexcept {
          label[2] == '-' && label[3] == '-';
 }
 
-// UTS #46 (since Unicode 15.1) also rejects a Punycode label that decodes to nothing or to
-// ASCII only, and a decoded label that itself starts with "xn--". ICU 72 predates those rules,
-// so every "xn--" label of ICU's answer is decoded once more and checked here.
+// A Punycode label ("xn--" and the encoded rest) as UTS #46 checks it during ToASCII (steps
+// 4.1 to 4.4 of its Processing, Unicode 15.1 and later): the rest is ASCII and decodes as
+// Punycode (RFC 3492, GNU Libidn's decoder), the decoded label is not empty, not ASCII only and
+// does not itself start with "xn--", and it is a valid label: UTS #46 processing (mapping and
+// normalisation, ICU's data) leaves it unchanged and finds no error. These checks are ours, so
+// the outcome does not depend on which of these rules the installed ICU knows.
+bool ace_label_is_valid(const UIDNA* idna, std::string_view label) {
+  const std::string_view encoded = label.substr(4);
+  if (!is_ascii(encoded)) return false;
+  std::vector<punycode_uint> code_points(encoded.size() + 1);
+  std::size_t length = code_points.size();
+  if (punycode_decode(encoded.size(), encoded.data(), &length, code_points.data(), nullptr) != PUNYCODE_SUCCESS)
+    return false;
+  if (length == 0) return false;
+  std::string decoded;
+  bool all_ascii = true;
+  for (std::size_t i = 0; i < length; ++i) {
+    const punycode_uint c = code_points[i];
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    if (c >= 0x80) all_ascii = false;
+    char units[4];
+    std::int32_t n = 0;
+    UBool error = false;
+    U8_APPEND(units, n, 4, static_cast<UChar32>(c), error);
+    if (error) return false;
+    decoded.append(units, static_cast<std::size_t>(n));
+  }
+  if (all_ascii || starts_with_ace_prefix(decoded)) return false;
+
+  std::string processed(decoded.size() * 4 + 16, '\0');
+  UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+  UErrorCode err = U_ZERO_ERROR;
+  const int32_t len = uidna_labelToUnicodeUTF8(idna, decoded.data(), static_cast<int32_t>(decoded.size()),
+                                               processed.data(), static_cast<int32_t>(processed.size()), &info, &err);
+  if (U_FAILURE(err) || (info.errors & ~kIgnoredIdnaErrors) != 0) return false;
+  processed.resize(static_cast<std::size_t>(len));
+  return processed == decoded;
+}
+
+// Every "xn--" label of a domain that went through ICU's ToASCII.
 bool ace_labels_are_valid(const UIDNA* idna, std::string_view ascii) {
   std::size_t start = 0;
-  std::string decoded;
   while (start <= ascii.size()) {
     std::size_t end = ascii.find('.', start);
     if (end == std::string_view::npos) end = ascii.size();
     const std::string_view label = ascii.substr(start, end - start);
-    if (starts_with_ace_prefix(label)) {
-      if (label.size() == 4) return false;
-      decoded.assign(label.size() * 4 + 16, '\0');
-      UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-      UErrorCode err = U_ZERO_ERROR;
-      const int32_t len = uidna_labelToUnicodeUTF8(idna, label.data(), static_cast<int32_t>(label.size()),
-                                                   decoded.data(), static_cast<int32_t>(decoded.size()), &info,
-                                                   &err);
-      if (U_FAILURE(err) || (info.errors & ~kIgnoredIdnaErrors) != 0) return false;
-      decoded.resize(static_cast<std::size_t>(len));
-      if (is_ascii(decoded) || starts_with_ace_prefix(decoded)) return false;
-    }
+    if (starts_with_ace_prefix(label) && !ace_label_is_valid(idna, label)) return false;
     start = end + 1;
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/percent_encoding.h"
 #include "bridge/request.h"
 #include "bridge/script_text.h"
 
@@ -35,7 +36,8 @@ platform::SchemeResponse scheme_error(int status, std::string text) {
   response.status = status;
   response.headers.emplace_back("Content-Type", "text/plain");
   add_common_headers(response);
-  response.body = std::move(text);
+  // Decoding errors can quote what the page sent; the text stays UTF-8.
+  response.body = url::is_valid_utf8(text) ? std::move(text) : url::utf8_replace_invalid(text);
   return response;
 }
 

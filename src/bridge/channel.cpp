@@ -1,8 +1,9 @@
 #include "bridge/channel.h"
 
+#include <deque>
+
 #include "access/decision.h"
 #include "bridge/args.h"
-#include "bridge/page_delivery.h"
 #include "bridge/request.h"
 #include "bridge/script_text.h"
 #include "app/app_state.h"
@@ -81,25 +82,87 @@ std::string channel_end_script(std::uint32_t channel_id, std::uint32_t index) {
 
 // ---- Channel -----------------------------------------------------------------------------
 
-struct Channel::State {
-  State(AppState& a, std::string label, std::uint32_t channel) : app(a), webview(std::move(label)), id(channel) {}
-  ~State() { end(); }
+// The scripts of one channel wait here, in the order their indexes were taken,
+// until the main thread runs them; one drain at a time hands them to the web
+// view. A script never overtakes one queued before it, whichever thread sent
+// it, and the end message is queued after every value sent before the close.
+struct ChannelOutbox {
+  ChannelOutbox(AppState& a, std::string label) : app(a), webview(std::move(label)) {}
 
-  void deliver(ChannelValue value) {
-    if (closed.load()) return;
-    const std::uint32_t index = counter.fetch_add(1);
-    run_page_script(app, webview, channel_message_script(id, index, std::move(value), app.channel_queue()));
+  // Queues `script` (the caller holds `mutex`); true when the caller must
+  // schedule a drain once it has let the mutex go.
+  bool queue(std::string script) {
+    scripts.push_back(std::move(script));
+    if (drain_scheduled) return false;
+    drain_scheduled = true;
+    return true;
   }
-  void end() {
-    if (closed.exchange(true)) return;
-    run_page_script(app, webview, channel_end_script(id, counter.load()));
+
+  static void schedule_drain(const std::shared_ptr<ChannelOutbox>& outbox) {
+    // At once on the main thread, else posted there.
+    bool scheduled = outbox->app.platform().run_on_main([outbox] { outbox->drain(); });
+    if (!scheduled) {
+      // The loop is gone: nothing will run these scripts.
+      std::lock_guard lock(outbox->mutex);
+      outbox->scripts.clear();
+      outbox->drain_scheduled = false;
+    }
+  }
+
+  // Main thread.
+  void drain() {
+    std::deque<std::string> batch;
+    {
+      std::lock_guard lock(mutex);
+      batch.swap(scripts);
+      drain_scheduled = false;
+    }
+    std::shared_ptr<WebViewEntry> entry = app.webview(webview);
+    if (!entry || !entry->webview) return;
+    for (const std::string& script : batch) entry->webview->evaluate_script(script);
   }
 
   AppState& app;
   const std::string webview;
+  std::mutex mutex;
+  std::deque<std::string> scripts;  // guarded by mutex
+  bool drain_scheduled = false;     // guarded by mutex
+};
+
+struct Channel::State {
+  State(AppState& a, std::string label, std::uint32_t channel)
+      : app(a), outbox(std::make_shared<ChannelOutbox>(a, label)), webview(std::move(label)), id(channel) {}
+  ~State() { end(); }
+
+  void deliver(ChannelValue value) {
+    bool schedule = false;
+    {
+      // The index is taken and the script queued under one lock: scripts
+      // reach the page in index order, and nothing follows the end.
+      std::lock_guard lock(outbox->mutex);
+      if (closed) return;
+      const std::uint32_t index = counter++;
+      schedule = outbox->queue(channel_message_script(id, index, std::move(value), app.channel_queue()));
+    }
+    if (schedule) ChannelOutbox::schedule_drain(outbox);
+  }
+  void end() {
+    bool schedule = false;
+    {
+      std::lock_guard lock(outbox->mutex);
+      if (closed) return;
+      closed = true;
+      schedule = outbox->queue(channel_end_script(id, counter));
+    }
+    if (schedule) ChannelOutbox::schedule_drain(outbox);
+  }
+
+  AppState& app;
+  const std::shared_ptr<ChannelOutbox> outbox;
+  const std::string webview;
   const std::uint32_t id;
-  std::atomic<std::uint32_t> counter{0};
-  std::atomic<bool> closed{false};
+  std::uint32_t counter = 0;  // guarded by outbox->mutex
+  bool closed = false;        // guarded by outbox->mutex
 };
 
 Channel::Channel(AppState& app, std::string webview_label, std::uint32_t id)

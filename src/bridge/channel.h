@@ -11,7 +11,9 @@
 // the last copy of it go, sends { end: true, index: <messages sent> }.
 //
 // Thread-safe: send and close may be called from any thread; the scripts reach
-// the web view on the main thread.
+// the web view on the main thread, in the order of their indexes. Every value
+// whose send returned before close was called reaches the page before the end
+// message; a send after the close sends nothing.
 #include <atomic>
 #include <cstdint>
 #include <map>

@@ -25,9 +25,11 @@ EventTarget event_target(const Args& args) {
   return std::get<EventTarget>(parsed);
 }
 
-json payload(const Args& args) {
+// The page's own payload. Its objects reach the listeners with their keys in
+// the order the JSON reader keeps them (sorted).
+bridge::Payload payload(const Args& args) {
   const json* value = args.optional("payload");
-  return value ? *value : json(nullptr);
+  return value ? bridge::Payload(*value) : bridge::Payload(nullptr);
 }
 
 void answer(bridge::Invocation& inv, const std::optional<std::string>& failure) {

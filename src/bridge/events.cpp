@@ -149,7 +149,7 @@ std::string registration_script(std::string_view event, std::uint32_t listener_i
   return s;
 }
 
-std::string delivery_script(std::string_view event, const json& payload, const std::vector<std::uint32_t>& ids) {
+std::string delivery_script(std::string_view event, const Payload& payload, const std::vector<std::uint32_t>& ids) {
   std::string s;
   s += "(function () {\n";
   s += "  const dispatch = window['" + std::string(kListenersFunction) + "'];\n";
@@ -261,7 +261,7 @@ std::uint32_t EventHub::listen_native(const std::string& event, const EventTarge
   return id;
 }
 
-void EventHub::notify_native(const std::string& event, const json& payload,
+void EventHub::notify_native(const std::string& event, const Payload& payload,
                              const std::function<bool(const EventTarget&)>& reaches) {
   std::vector<NativeListener> listeners;
   {
@@ -272,7 +272,7 @@ void EventHub::notify_native(const std::string& event, const json& payload,
   for (auto& l : listeners) l(event, payload);
 }
 
-std::optional<std::string> EventHub::deliver(const std::string& event, const json& payload,
+std::optional<std::string> EventHub::deliver(const std::string& event, const Payload& payload,
                                              std::vector<ListenerTable::Delivery> deliveries) {
   if (deliveries.empty()) return std::nullopt;
   // One task for the whole emission: its deliveries reach the web views one
@@ -294,20 +294,20 @@ std::optional<std::string> EventHub::deliver(const std::string& event, const jso
   return std::nullopt;
 }
 
-std::optional<std::string> EventHub::emit_all(const std::string& event, const json& payload) {
+std::optional<std::string> EventHub::emit_all(const std::string& event, const Payload& payload) {
   auto result = deliver(event, payload, table_.collect_all(event));
   notify_native(event, payload, [](const EventTarget&) { return true; });
   return result;
 }
 
-std::optional<std::string> EventHub::emit_to(const json& target, const std::string& event, const json& payload) {
+std::optional<std::string> EventHub::emit_to(const json& target, const std::string& event, const Payload& payload) {
   auto parsed = parse_event_target(target);
   if (auto* message = std::get_if<std::string>(&parsed)) return *message;
   return emit_to(std::get<EventTarget>(parsed), event, payload);
 }
 
 std::optional<std::string> EventHub::emit_to(const EventTarget& target, const std::string& event,
-                                             const json& payload) {
+                                             const Payload& payload) {
   if (target.kind == EventTarget::Kind::Any) return emit_all(event, payload);
   auto result = deliver(event, payload, table_.collect_to(target, event));
   notify_native(event, payload, [&](const EventTarget& listener) { return emission_reaches(target, listener); });
@@ -315,7 +315,7 @@ std::optional<std::string> EventHub::emit_to(const EventTarget& target, const st
 }
 
 std::optional<std::string> EventHub::emit_to_window(const std::string& window_label, const std::string& event,
-                                                    const json& payload) {
+                                                    const Payload& payload) {
   auto deliveries = table_.collect_to_window(window_label, event);
   std::erase_if(deliveries, [](const ListenerTable::Delivery& d) { return d.ids.empty(); });
   auto result = deliver(event, payload, std::move(deliveries));

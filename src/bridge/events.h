@@ -25,6 +25,10 @@ class AppState;
 
 namespace lomira::bridge {
 
+// An event payload. Its objects keep their keys in the order they were added:
+// the page receives {"width":...,"height":...} as built, not sorted.
+using Payload = nlohmann::ordered_json;
+
 // ---- names and targets ---------------------------------------------------------
 
 inline constexpr std::string_view kInvalidEventNameMessage =
@@ -66,7 +70,7 @@ inline constexpr std::string_view kListenersFunction = "__internal_unstable_list
 std::string registration_script(std::string_view event, std::uint32_t listener_id, const EventTarget& target,
                                  std::uint32_t handler_id);
 // Hands the event to the page's dispatch function for the listed identifiers.
-std::string delivery_script(std::string_view event, const nlohmann::json& payload,
+std::string delivery_script(std::string_view event, const Payload& payload,
                             const std::vector<std::uint32_t>& listener_ids);
 
 // ---- the native listener table ---------------------------------------------------
@@ -128,19 +132,17 @@ class EventHub {
 
   // Native listeners (the application registers none; tests do). They run on
   // the emitting thread, after the page deliveries have been handed over.
-  using NativeListener = std::function<void(const std::string& event, const nlohmann::json& payload)>;
+  using NativeListener = std::function<void(const std::string& event, const Payload& payload)>;
   std::uint32_t listen_native(const std::string& event, const EventTarget& target, NativeListener listener);
 
   // Emission from native code and from the event commands. Each returns the
   // failure text when the delivery scripts could not be handed to the main
   // thread (the application is ending), else nothing.
-  std::optional<std::string> emit_all(const std::string& event, const nlohmann::json& payload);
-  std::optional<std::string> emit_to(const nlohmann::json& target, const std::string& event,
-                                     const nlohmann::json& payload);
-  std::optional<std::string> emit_to(const EventTarget& target, const std::string& event,
-                                     const nlohmann::json& payload);
+  std::optional<std::string> emit_all(const std::string& event, const Payload& payload);
+  std::optional<std::string> emit_to(const nlohmann::json& target, const std::string& event, const Payload& payload);
+  std::optional<std::string> emit_to(const EventTarget& target, const std::string& event, const Payload& payload);
   std::optional<std::string> emit_to_window(const std::string& window_label, const std::string& event,
-                                            const nlohmann::json& payload);
+                                            const Payload& payload);
 
   // True when some page listens for `shell://close-requested` on this window
   // with a "Window" or "WebviewWindow" target: the close is then prevented.
@@ -155,9 +157,9 @@ class EventHub {
     EventTarget target;
     NativeListener listener;
   };
-  std::optional<std::string> deliver(const std::string& event, const nlohmann::json& payload,
+  std::optional<std::string> deliver(const std::string& event, const Payload& payload,
                                      std::vector<ListenerTable::Delivery> deliveries);
-  void notify_native(const std::string& event, const nlohmann::json& payload,
+  void notify_native(const std::string& event, const Payload& payload,
                      const std::function<bool(const EventTarget&)>& reaches);
 
   AppState& app_;

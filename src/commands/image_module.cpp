@@ -38,7 +38,7 @@ void rgba(bridge::Invocation& inv) {
 
 void size(bridge::Invocation& inv) {
   auto image = image_of(inv);
-  inv.resolver.resolve(json{{"width", image->width()}, {"height", image->height()}});
+  inv.resolver.resolve(nlohmann::ordered_json{{"width", image->width()}, {"height", image->height()}});
 }
 
 bridge::CommandHandler unsupported(std::string name) {

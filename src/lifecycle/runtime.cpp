@@ -43,13 +43,14 @@ class Runtime::Observer final : public platform::WindowObserver {
     double scale = scale_factor();
     runtime_.app_.events().emit_to_window(
         label_, "shell://resize",
-        {{"width", physical(inner.width, scale)}, {"height", physical(inner.height, scale)}});
+        bridge::Payload{{"width", physical(inner.width, scale)}, {"height", physical(inner.height, scale)}});
   }
 
   void moved(platform::Point outer) override {
     double scale = scale_factor();
     runtime_.app_.events().emit_to_window(
-        label_, "shell://move", {{"x", physical_signed(outer.x, scale)}, {"y", physical_signed(outer.y, scale)}});
+        label_, "shell://move",
+        bridge::Payload{{"x", physical_signed(outer.x, scale)}, {"y", physical_signed(outer.y, scale)}});
   }
 
   void focus_changed(bool focused) override {
@@ -59,8 +60,9 @@ class Runtime::Observer final : public platform::WindowObserver {
   void scale_changed(double scale, platform::Size inner) override {
     runtime_.app_.events().emit_to_window(
         label_, "shell://scale-change",
-        {{"scaleFactor", scale},
-         {"size", {{"width", physical(inner.width, scale)}, {"height", physical(inner.height, scale)}}}});
+        bridge::Payload{
+            {"scaleFactor", scale},
+            {"size", bridge::Payload{{"width", physical(inner.width, scale)}, {"height", physical(inner.height, scale)}}}});
   }
 
   void theme_changed(platform::Theme theme) override {
@@ -108,8 +110,8 @@ void Runtime::create_window(const config::WindowRecord& record) {
   app_.add_webview(webview_entry);
   hosts_[record.label] = std::move(host);
 
-  app_.events().emit_all("shell://window-created", {{"label", record.label}});
-  app_.events().emit_all("shell://webview-created", {{"label", record.label}});
+  app_.events().emit_all("shell://window-created", bridge::Payload{{"label", record.label}});
+  app_.events().emit_all("shell://webview-created", bridge::Payload{{"label", record.label}});
 }
 
 void Runtime::window_destroyed(const std::string& label) {

@@ -14,18 +14,19 @@ class Host final : public WebViewHost, public platform::WebViewObserver {
 
   void drag(const platform::DragEvent& event) override {
     // File drags over a window's own web view go to the window's label.
-    nlohmann::json target = {{"kind", "AnyLabel"}, {"label", window_label_}};
-    nlohmann::json position = {{"x", event.position.x}, {"y", event.position.y}};
+    using bridge::Payload;
+    const auto target = bridge::EventTarget::labelled(bridge::EventTarget::Kind::AnyLabel, window_label_);
+    const Payload position{{"x", event.position.x}, {"y", event.position.y}};
     auto& events = app_.events();
     switch (event.kind) {
       case platform::DragEvent::Kind::Enter:
-        events.emit_to(target, "shell://drag-enter", {{"paths", event.paths}, {"position", position}});
+        events.emit_to(target, "shell://drag-enter", Payload{{"paths", event.paths}, {"position", position}});
         break;
       case platform::DragEvent::Kind::Over:
-        events.emit_to(target, "shell://drag-over", {{"position", position}});
+        events.emit_to(target, "shell://drag-over", Payload{{"position", position}});
         break;
       case platform::DragEvent::Kind::Drop:
-        events.emit_to(target, "shell://drag-drop", {{"paths", event.paths}, {"position", position}});
+        events.emit_to(target, "shell://drag-drop", Payload{{"paths", event.paths}, {"position", position}});
         break;
       case platform::DragEvent::Kind::Leave:
         events.emit_to(target, "shell://drag-leave", nullptr);

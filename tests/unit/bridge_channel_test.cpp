@@ -2,6 +2,8 @@
 // data queue and its fetch command, counters and the end message.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "bridge/channel.h"
@@ -138,6 +140,92 @@ TEST(BridgeChannel, SendsFromWorkersReachThePageInOrder) {
   for (int i = 0; i < 200; ++i)
     EXPECT_EQ(scripts[i], "window.__SHELL_INTERNALS__.runCallback(3, { message: " + std::to_string(i) +
                               ", index: " + std::to_string(i) + " })");
+}
+
+// The message index and the end index of a channel script, or -1.
+struct Delivered {
+  long index = -1;
+  bool end = false;
+  std::string message;
+};
+Delivered delivered(const std::string& script) {
+  Delivered d;
+  d.end = script.find("{ end: true, index: ") != std::string::npos;
+  auto at = script.rfind("index: ");
+  if (at != std::string::npos) d.index = std::stol(script.substr(at + 7));
+  auto m = script.find("{ message: ");
+  if (m != std::string::npos) d.message = script.substr(m + 11, script.find(", index: ") - m - 11);
+  return d;
+}
+
+TEST(BridgeChannel, ValuesQueuedByWorkersReachThePageBeforeACloseOnTheMainThread) {
+  BridgeShell shell;
+  auto& view = shell.add_webview();
+  Channel channel(shell.app, "main", 4);
+  std::thread([channel]() mutable {
+    for (int i = 0; i < 50; ++i) channel.send(i);
+  }).join();
+  // The values wait for the main thread; closing there must not overtake them.
+  channel.close();
+  channel.send(99);  // after the close: dropped
+  shell.platform.run_pending();
+  auto scripts = view.evaluated();
+  ASSERT_EQ(scripts.size(), 51u);
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(delivered(scripts[i]).index, i);
+    EXPECT_EQ(delivered(scripts[i]).message, std::to_string(i));
+  }
+  EXPECT_EQ(scripts[50], "window.__SHELL_INTERNALS__.runCallback(4, { end: true, index: 50 })");
+}
+
+TEST(BridgeChannel, SendsRacingACloseOnOtherThreadsArriveInOrderAndNeverAfterTheEnd) {
+  for (int round = 0; round < 20; ++round) {
+    BridgeShell shell;
+    auto& view = shell.add_webview();
+    constexpr int kSenders = 4;
+    constexpr int kEach = 200;
+    // Each sender records how many of its sends returned before the close began.
+    std::atomic<bool> closing{false};
+    std::atomic<int> returned_before_close[kSenders] = {};
+    {
+      Channel channel(shell.app, "main", 8);
+      std::vector<std::thread> senders;
+      for (int t = 0; t < kSenders; ++t)
+        senders.emplace_back([&, t, channel]() mutable {
+          for (int i = 0; i < kEach; ++i) {
+            channel.send_json("\"" + std::to_string(t) + ":" + std::to_string(i) + "\"");
+            if (!closing.load()) returned_before_close[t].store(i + 1);
+          }
+        });
+      std::thread closer([&, channel]() mutable {
+        std::this_thread::sleep_for(std::chrono::microseconds(50 * round));
+        closing.store(true);
+        channel.close();
+      });
+      // The main thread keeps running what the other threads post meanwhile.
+      while (shell.platform.queued() || !closing.load()) shell.platform.run_pending();
+      for (auto& s : senders) s.join();
+      closer.join();
+    }
+    shell.platform.run_pending();
+
+    auto scripts = view.evaluated();
+    ASSERT_FALSE(scripts.empty());
+    const Delivered last = delivered(scripts.back());
+    ASSERT_TRUE(last.end) << scripts.back();
+    EXPECT_EQ(last.index, static_cast<long>(scripts.size() - 1));
+    int next_of[kSenders] = {};
+    for (std::size_t i = 0; i + 1 < scripts.size(); ++i) {
+      const Delivered d = delivered(scripts[i]);
+      ASSERT_FALSE(d.end) << "end message before the last script";
+      EXPECT_EQ(d.index, static_cast<long>(i));  // indexes in delivery order
+      // Each sender's values in the order it sent them.
+      const int t = std::stoi(d.message.substr(1));
+      const int n = std::stoi(d.message.substr(d.message.find(':') + 1));
+      EXPECT_EQ(n, next_of[t]++) << d.message;
+    }
+    for (int t = 0; t < kSenders; ++t) EXPECT_GE(next_of[t], returned_before_close[t].load()) << "sender " << t;
+  }
 }
 
 TEST(BridgeChannel, FetchCommand) {

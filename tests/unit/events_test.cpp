@@ -406,7 +406,7 @@ TEST_F(EventModule, DeliveriesFromOtherThreadsRunOnTheMainThread) {
 TEST_F(EventModule, NativeListenersFollowTheSameRules) {
   std::vector<std::string> heard;
   auto& events = shell.app.events();
-  auto id = events.listen_native("ev", {K::Window, "main"}, [&](const std::string& e, const json& p) {
+  auto id = events.listen_native("ev", {K::Window, "main"}, [&](const std::string& e, const bridge::Payload& p) {
     heard.push_back(e + "=" + p.dump());
   });
   events.emit_to(EventTarget{K::Webview, "main"}, "ev", 1);

@@ -230,6 +230,44 @@ TEST(UrlParse, Domains) {
   });
 }
 
+TEST(UrlParse, PunycodeLabels) {
+  // The domain parser with beStrict false: an ASCII domain is only lower-cased, whatever UTS #46
+  // ToASCII would say of its "xn--" labels (web compatibility); these are the URL Standard's
+  // conformance cases for such labels.
+  expect_hrefs({
+      {"http://a.b.c.xn--pokxncvks", nullptr, "http://a.b.c.xn--pokxncvks/"},
+      {"http://a.b.c.XN--pokxncvks", nullptr, "http://a.b.c.xn--pokxncvks/"},
+      {"http://a.b.c.Xn--pokxncvks", nullptr, "http://a.b.c.xn--pokxncvks/"},
+      {"http://10.0.0.xn--pokxncvks", nullptr, "http://10.0.0.xn--pokxncvks/"},
+      {"http://10.0.0.XN--pokxncvks", nullptr, "http://10.0.0.xn--pokxncvks/"},
+      {"http://10.0.0.xN--pokxncvks", nullptr, "http://10.0.0.xn--pokxncvks/"},
+      {"https://xn--/", nullptr, "https://xn--/"},
+      {"file://xn--/p", nullptr, "file://xn--/p"},
+      {"http://XN--LS8H.example/", nullptr, "http://xn--ls8h.example/"},
+  });
+  // A domain that is not ASCII goes through ToASCII, where every "xn--" label must decode
+  // (RFC 3492) to a label that is not empty, not ASCII only, does not start with "xn--" and is
+  // valid: only code points that map to themselves, in NFC, with the joiner and bidi rules met.
+  // The domains below are "\u00E9." followed by such a label.
+  expect_hrefs({
+      {"http://\xC3\xA9." "xn--ls8h/", nullptr, "http://xn--9ca.xn--ls8h/"},   // U+1F4A9
+      {"http://\xC3\xA9." "XN--LS8H/", nullptr, "http://xn--9ca.xn--ls8h/"},
+      {"http://\xC3\xA9." "xn--zca/", nullptr, "http://xn--9ca.xn--zca/"},     // U+00DF, valid without transition
+      {"http://\xC3\xA9." "xn--/", nullptr, nullptr},                          // decodes to nothing
+      {"http://\xC3\xA9." "xn--abc-/", nullptr, nullptr},                      // decodes to ASCII only
+      {"http://\xC3\xA9." "xn--xn---3ra/", nullptr, nullptr},                  // decodes to "xn--\u00FC"
+      {"http://\xC3\xA9." "xn--pokxncvks/", nullptr, nullptr},                 // circled numbers: mapped
+      {"http://\xC3\xA9." "xn--8i7caa/", nullptr, nullptr},                    // full-width "www": mapped
+      {"http://\xC3\xA9." "xn--a/", nullptr, nullptr},                         // U+0080: disallowed
+      {"http://\xC3\xA9." "xn--zn7c/", nullptr, nullptr},                      // U+FFFD: disallowed
+      {"http://\xC3\xA9." "xn--1ug/", nullptr, nullptr},                       // U+200D alone: joiner rule
+      {"http://\xC3\xA9." "xn--a-yoc/", nullptr, nullptr},                     // U+064A "a": bidi rule
+      {"http://\xC3\xA9." "xn--9999999999/", nullptr, nullptr},                // overflows while decoding
+      {"http://\xC3\xA9." "xn--ls8h=/", nullptr, nullptr},                     // not Punycode
+      {"http://\xC3\xA9." "xn--te\xC5\xA1la/", nullptr, nullptr},              // not ASCII after "xn--"
+  });
+}
+
 std::string repeat(std::string_view s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += s;
