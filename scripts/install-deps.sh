@@ -9,6 +9,7 @@ PKGS=(
   xvfb xauth xdotool openbox libgl1-mesa-dri fonts-dejavu-core
   webkit2gtk-driver python3 python3-pytest dpkg-dev file imagemagick
   desktop-file-utils appstream x11-utils x11-apps
+  dbus-daemon python3-gi gir1.2-glib-2.0 weston openssl
 )
 missing=()
 for p in "${PKGS[@]}"; do
