@@ -10,6 +10,7 @@ PKGS=(
   webkit2gtk-driver python3 python3-pytest dpkg-dev file imagemagick
   desktop-file-utils appstream x11-utils x11-apps
   chromium
+  dbus-daemon python3-gi gir1.2-glib-2.0 weston openssl
 )
 # Node.js and npm build and test the page library in js/; a machine that has
 # them from elsewhere keeps its own.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,11 @@
 #include "build_variant/build_variant.h"
 #include "commands/modules.h"
 #include "config/compiled_config.h"
+#include "config/window_icons.h"
+#include "desktop/display_backend.h"
+#include "desktop/instance.h"
+#include "desktop/instance_lock.h"
+#include "desktop/store.h"
 #include "lifecycle/runtime.h"
 #include "platform/platform.h"
 #include "shell/app_menu.h"
@@ -51,12 +57,47 @@ class ShellBuilder {
   bool default_menu_ = true;
 };
 
+// What the platform needs before it opens the display: the store named from
+// the configuration, the instance's name, the display system, the icon.
+platform::PlatformSetup desktop_setup(const config::AppContext& context, const desktop::EnvLookup& env) {
+  platform::PlatformSetup setup;
+  setup.app_name = context.package.name;
+  const desktop::StoreFolders store =
+      desktop::store_folders(build_variant::store_name(context.config.app_name.value_or(context.package.name)), env);
+  setup.data_dir = store.data_dir;
+  setup.cache_dir = store.cache_dir;
+  setup.application_id = build_variant::instance_id(context.config.identifier, store.data_dir);
+  setup.use_session_bus = desktop::session_bus_available(
+      env, [](const std::string& path) { return std::filesystem::exists(std::filesystem::path(path)); });
+  setup.display_backend = desktop::forced_display_backend(env);
+  setup.window_icons = embedded::window_icons;
+  return setup;
+}
+
 std::string ShellBuilder::run(config::AppContext context) {
   if (build_variant::injected_fault() == build_variant::Fault::Running)
     return "Runtime(CreateEventLoop(\"injected fault: the event loop cannot be created\"))";
+  // One instance per store: the second start hands over to the first (on the
+  // session bus) or, without a bus, finds the store locked; either way it ends
+  // with status 0 before it opens a window.
+  const desktop::EnvLookup env = desktop::process_environment();
+  const platform::PlatformSetup setup = desktop_setup(context, env);
   std::unique_ptr<platform::Platform> platform;
+  desktop::InstanceLock lock;
   try {
-    platform = platform::create_platform();
+    platform = platform::create_platform(setup);
+    if (platform->instance_role() == platform::InstanceRole::HandedOver) {
+      std::fflush(nullptr);
+      _exit(0);
+    }
+    if (platform->instance_role() == platform::InstanceRole::Unclaimed &&
+        lock.acquire(desktop::lock_path(desktop::runtime_folder(env), setup.application_id)) ==
+            desktop::InstanceLock::Result::HeldElsewhere) {
+      std::fputs(desktop::already_running_message(setup.app_name).c_str(), stderr);
+      std::fflush(nullptr);
+      _exit(0);
+    }
+    platform->open_display();
   } catch (const std::exception& e) {
     return std::string("Runtime(CreateEventLoop(\"") + e.what() + "\"))";
   }

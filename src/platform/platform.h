@@ -6,6 +6,7 @@
 // Threading: unless a method says "thread-safe", it must be called on the main
 // thread, which runs the event loop and owns every native object. Other threads
 // use Platform::post() to run work there; the main thread never waits for them.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -145,6 +146,43 @@ class WebViewObserver {
   virtual void drag(const DragEvent& event) {}
 };
 
+// Why a top-level load failed, as far as the shell tells causes apart.
+enum class LoadErrorCause {
+  NameNotResolved,    // the host name could not be resolved
+  ConnectionRefused,  // nothing listens at the address
+  ConnectionReset,    // the connection broke off
+  TimedOut,
+  NetworkUnreachable, // no route to the network or the host
+  Tls,                // the server's certificate was not accepted
+  ServerError,        // the top document was answered with a 5xx status
+  Other,              // another network failure
+};
+
+struct LoadFailure {
+  std::string url;          // the address that failed
+  LoadErrorCause cause = LoadErrorCause::Other;
+  int http_status = 0;      // ServerError: the status received
+  std::string detail;       // the engine's own text, for nobody but logs
+};
+
+// Top-level loads of a web view, delivered on the main thread. Loads the
+// user or the page cancelled, and failures that are not about reaching the
+// server (a response the view cannot show, a scheme it does not know), do not
+// come here: the view handles those itself.
+class LoadObserver {
+ public:
+  virtual ~LoadObserver() = default;
+  // The top-level load of `failure.url` failed; the observer answers by
+  // showing a failure page (WebView::show_failure_page), typically at once.
+  virtual void load_failed(const LoadFailure& failure) = 0;
+  // A page other than the failure page became the view's document.
+  virtual void page_committed(const std::string& url) = 0;
+  // The failure page's "Try again" was chosen.
+  virtual void retry_requested() = 0;
+  // The failure page finished loading (the test shell probes it here).
+  virtual void failure_page_shown() {}
+};
+
 struct WebViewOptions {
   std::string label;
   std::string url;                       // the start address
@@ -154,6 +192,7 @@ struct WebViewOptions {
   ScriptMessageHandler ipc_handler;      // the "ipc" script message handler
   const config::WindowRecord* record = nullptr;  // web view settings
   WebViewObserver* observer = nullptr;
+  LoadObserver* load_observer = nullptr;  // top-level load failures, if set
 };
 
 class WebView {
@@ -174,9 +213,39 @@ class WebView {
   virtual Rect bounds() const = 0;
   virtual std::string current_url() const = 0;
   virtual void load_url(const std::string& url) = 0;
+  // Shows `html` in place of the page at `failing_url`, which failed to load.
+  // The document is the shell's own: its address is kFailurePageAddress,
+  // it gets none of the injected scripts and it cannot reach the bridge.
+  // Reloading the view loads `failing_url` again.
+  virtual void show_failure_page(const std::string& html, const std::string& failing_url) {}
 };
 
+// The address of the failure page's document: another host than the built-in
+// origin's (shell://localhost), so the access decision never counts it as the
+// application's own. Its "Try again" navigates to kFailureRetryAddress, which
+// the view intercepts.
+inline constexpr const char* kFailurePageAddress = "shell://failure/";
+inline constexpr const char* kFailureRetryAddress = "shell://failure/retry";
+
 // ---- the application ------------------------------------------------------------
+
+// What the backend needs before it opens the display.
+struct PlatformSetup {
+  std::string app_name;                         // the application's name ("lomira-ai")
+  std::string data_dir;                         // the browsing-data store: cookies, storage
+  std::string cache_dir;                        // the store's caches
+  std::string application_id;                   // the name the instance owns on the session bus
+  bool use_session_bus = false;                 // a session bus can be reached
+  std::optional<std::string> display_backend;   // restrict the toolkit to this backend ("x11")
+  std::vector<std::string_view> window_icons;   // PNG images of the window icon, one per size
+};
+
+// Who runs the application, as the session bus decided it.
+enum class InstanceRole {
+  First,       // this process: it owns the application's name on the bus
+  HandedOver,  // another process: it has been asked to show its window
+  Unclaimed,   // no bus decided (none there): the caller uses the instance lock
+};
 
 struct AboutInfo {
   std::optional<std::string> name, version, short_version, copyright, credits, comments, website,
@@ -188,6 +257,11 @@ struct AboutInfo {
 class Platform {
  public:
   virtual ~Platform() = default;
+
+  // Set when the platform is created, before the display is opened.
+  virtual InstanceRole instance_role() const { return InstanceRole::Unclaimed; }
+  // Opens the display. Throws std::runtime_error when it cannot.
+  virtual void open_display() {}
 
   // The running platform's conventions (OS name, menu tables, directories).
   virtual const PlatformData& data() const = 0;
@@ -230,6 +304,17 @@ class Platform {
   // Runs a predefined item's native action on the focused window.
   virtual void perform_predefined(menu::PredefinedKind kind) = 0;
 
+  // One-shot timers on the main thread. start_timer returns an id for
+  // cancel_timer; cancelling a timer that ran or is unknown does nothing.
+  using TimerId = std::uint64_t;
+  virtual TimerId start_timer(std::chrono::milliseconds delay, std::function<void()> task) { return 0; }
+  virtual void cancel_timer(TimerId id) {}
+
+  // Whether the desktop reports a usable network. Each handler added runs on
+  // the main thread whenever that changes, for the rest of the process.
+  virtual bool network_available() const { return true; }
+  virtual void add_network_handler(std::function<void(bool available)> handler) {}
+
   virtual std::vector<MonitorInfo> monitors() const = 0;
   virtual std::optional<MonitorInfo> primary_monitor() const = 0;
   // The pointer in the global display space: points, top-left origin.
@@ -237,6 +322,9 @@ class Platform {
 };
 
 // The backend of the running platform (GTK on Linux). Defined by the backend.
-std::unique_ptr<Platform> create_platform();
+// Claims the application's name on the session bus (when setup says there is
+// one) but does not open the display yet: a second start hands over and ends
+// without ever needing one.
+std::unique_ptr<Platform> create_platform(const PlatformSetup& setup);
 
 }  // namespace lomira::platform

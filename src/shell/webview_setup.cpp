@@ -1,11 +1,67 @@
 #include "shell/webview_setup.h"
 
+#include <chrono>
+#include <memory>
+
 #include "bridge/events.h"
 #include "bridge/protocol.h"
+#include "shell/load_recovery.h"
 #include "shell/shell_scheme.h"
 
 namespace lomira::shell {
 namespace {
+
+// Recovery of the view from failed loads, over the platform's timers and
+// network reports. Shared with the timer and network callbacks, which hold it
+// weakly: they do nothing once the view is gone.
+class Recovery final : public LoadRecovery::Host, public platform::LoadObserver,
+                       public std::enable_shared_from_this<Recovery> {
+ public:
+  explicit Recovery(platform::Platform& platform) : platform_(platform) {}
+  ~Recovery() override { stop_timer(); }
+
+  void attach(platform::WebView* view) {
+    view_ = view;
+    std::weak_ptr<Recovery> weak = weak_from_this();
+    platform_.add_network_handler([weak](bool available) {
+      if (auto self = weak.lock()) self->recovery_.network_changed(available);
+    });
+  }
+
+  // platform::LoadObserver
+  void load_failed(const platform::LoadFailure& failure) override { recovery_.load_failed(failure); }
+  void page_committed(const std::string& url) override { recovery_.page_committed(url); }
+  void retry_requested() override { recovery_.retry_requested(); }
+
+  // LoadRecovery::Host
+  void show_failure_page(const std::string& html, const std::string& failing_url) override {
+    if (view_) view_->show_failure_page(html, failing_url);
+  }
+  void load(const std::string& url) override {
+    if (view_) view_->load_url(url);
+  }
+  void start_timer(std::chrono::milliseconds delay) override {
+    stop_timer();
+    std::weak_ptr<Recovery> weak = weak_from_this();
+    timer_ = platform_.start_timer(delay, [weak] {
+      if (auto self = weak.lock()) {
+        self->timer_ = 0;
+        self->recovery_.timer_fired();
+      }
+    });
+  }
+  void stop_timer() override {
+    if (timer_) platform_.cancel_timer(timer_);
+    timer_ = 0;
+  }
+  bool network_available() const override { return platform_.network_available(); }
+
+ private:
+  platform::Platform& platform_;
+  platform::WebView* view_ = nullptr;
+  platform::Platform::TimerId timer_ = 0;
+  LoadRecovery recovery_{*this};
+};
 
 class Host final : public WebViewHost, public platform::WebViewObserver {
  public:
@@ -34,6 +90,7 @@ class Host final : public WebViewHost, public platform::WebViewObserver {
     }
   }
 
+  std::shared_ptr<Recovery> recovery_;        // outlives the view, which reports to it
   std::unique_ptr<platform::WebView> view_;
 
  private:
@@ -80,8 +137,11 @@ std::unique_ptr<WebViewHost> create_webview(AppState& app, platform::Window& win
   };
   options.record = &record;
   if (record.drag_drop_enabled) options.observer = host.get();
+  host->recovery_ = std::make_shared<Recovery>(app.platform());
+  options.load_observer = host->recovery_.get();
   host->view_ = app.platform().create_webview(window, std::move(options));
   if (!host->view_) throw std::runtime_error("failed to create webview");
+  host->recovery_->attach(host->view_.get());
   return host;
 }
 

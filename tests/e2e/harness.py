@@ -161,7 +161,7 @@ class PageServer:
 class App:
     """The app binary running in `xserver`."""
 
-    def __init__(self, xserver, start_url=None, binary=TESTSHELL, args=(), env=None, data_home=None):
+    def __init__(self, xserver, start_url=None, binary=TESTSHELL, args=(), env=None, data_home=None, unset=()):
         self.xserver = xserver
         self.tmp = tempfile.mkdtemp(prefix="lomira-e2e-")
         home = data_home or self.tmp
@@ -176,6 +176,8 @@ class App:
         if start_url is not None:
             full_env["LOMIRA_TEST_START_URL"] = start_url
         full_env.update(env or {})
+        for name in unset:
+            full_env.pop(name, None)
         self.proc = subprocess.Popen([str(binary), *args], env=full_env, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE)
         self._out = None
@@ -218,3 +220,62 @@ class App:
             self.proc.kill()
             self.proc.wait()
         shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+class SessionBus:
+    """A private D-Bus session bus (Debian's dbus-daemon), for tests of what the
+    app does where a desktop session bus runs."""
+
+    def __init__(self):
+        read_fd, write_fd = os.pipe()
+        self.proc = subprocess.Popen(
+            ["dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork", "--nopidfile",
+             "--address=unix:tmpdir=/tmp", f"--print-address={write_fd}"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            self.address = f.readline().strip()
+        if not self.address:
+            raise RuntimeError("dbus-daemon did not start")
+
+    def env(self):
+        return {"DBUS_SESSION_BUS_ADDRESS": self.address}
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+
+
+class FakePortal:
+    """tools/fake_portal.py on `bus`: the desktop portal's colour scheme and
+    network monitor, changed by the test."""
+
+    def __init__(self, bus, colour_scheme=0, network="up"):
+        # Debian's python3, which has python3-gi.
+        self.proc = subprocess.Popen(
+            ["/usr/bin/python3", str(Path(__file__).resolve().parent / "tools" / "fake_portal.py"),
+             str(colour_scheme), network],
+            env={**os.environ, **bus.env()}, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        if self.proc.stdout.readline().strip() != "ready":
+            raise RuntimeError("the fake portal did not start")
+
+    def _say(self, line):
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+        answer = self.proc.stdout.readline().strip()
+        if answer != line:
+            raise RuntimeError(f"the fake portal answered {answer!r} to {line!r}")
+
+    def set_colour_scheme(self, value):
+        self._say(f"set {value}")
+
+    def set_network(self, up):
+        self._say("network up" if up else "network down")
+
+    def close(self):
+        self.proc.stdin.close()
+        self.proc.wait(10)

@@ -6,6 +6,8 @@ import re
 import subprocess
 import time
 
+import pytest
+
 from harness import App
 
 
@@ -144,6 +146,82 @@ def test_built_in_about_item_and_icons(xserver, server):
         except TimeoutError:
             message = None
         assert message is None
+        assert app.proc.poll() is None
+    finally:
+        app.close()
+
+
+def test_right_click_held_past_the_menu_keeps_it_open_for_the_choice(xserver, server):
+    app = start(xserver, server, "menu/held.html")
+    try:
+        report(server, "ready")
+        wid = app.window_id()
+        for round_, (hold, item, offset) in enumerate([(0.15, "first", 15), (1.0, "second", 40)], start=1):
+            # A right click as people make it: press, hold, release, with
+            # the page's menu appearing at the pointer in between.
+            xserver.xdotool("mousemove", "--window", wid, 300, 200 + 60 * round_)
+            xserver.xdotool("mousedown", 3)
+            report(server, "open", round_)
+            time.sleep(hold)
+            xserver.xdotool("mouseup", 3)
+            with pytest.raises(TimeoutError):  # still open after the release
+                server.wait_report(timeout=1.0, match=lambda r: r.get("closed") == round_)
+            xserver.xdotool("mousemove_relative", "--", 40, offset)
+            time.sleep(0.3)
+            xserver.xdotool("click", 1)
+            assert channel_message(server, "items")["message"] == item
+            assert report(server, "closed", round_)["answer"] is None
+        assert app.proc.poll() is None
+    finally:
+        app.close()
+
+
+# Where the standard menu bar puts things in the window (GTK's default theme
+# with the DejaVu fonts the tests install): the bar's height, the "Edit"
+# title, and its items' rows once it is open.
+MENU_BAR_HEIGHT = 25
+EDIT_MENU_X = 133
+EDIT_ITEMS_Y = {"Undo": 37, "Redo": 62, "Cut": 88, "Copy": 113, "Paste": 138, "Select All": 163}
+
+
+def test_edit_menu_chosen_with_the_mouse_acts_on_the_focused_field(xserver, server):
+    app = start(xserver, server, "menu/edit.html")
+    try:
+        wid = app.window_id()
+        server.wait_report(match=lambda r: r.get("why") == "loaded")
+
+        def field(name):
+            # Fields sit 40 pixels from the page's edges, 64 apart, below the menu bar.
+            y = {"a": 40 + 15, "b": 40 + 15 + 64}[name] + MENU_BAR_HEIGHT
+            xserver.xdotool("mousemove", "--window", wid, 200, y)
+            xserver.xdotool("click", 1)
+            return server.wait_report(match=lambda r: r.get("focused") == name)
+
+        def choose(item):
+            xserver.xdotool("mousemove", "--window", wid, EDIT_MENU_X, 10)
+            xserver.xdotool("click", 1)
+            time.sleep(0.5)
+            xserver.xdotool("mousemove", "--window", wid, EDIT_MENU_X + 30, EDIT_ITEMS_Y[item])
+            time.sleep(0.3)
+            xserver.xdotool("click", 1)
+
+        def state(**expected):
+            return server.wait_report(match=lambda r: all(r.get(k) == v for k, v in expected.items()))
+
+        field("a")
+        choose("Select All")
+        choose("Copy")
+        field("b")
+        choose("Paste")
+        state(why="input", a="hello world", b="hello world")
+        choose("Undo")
+        state(why="input", b="")
+        choose("Redo")
+        state(why="input", b="hello world")
+        field("a")
+        choose("Select All")
+        choose("Cut")
+        state(why="input", a="", b="hello world")
         assert app.proc.poll() is None
     finally:
         app.close()

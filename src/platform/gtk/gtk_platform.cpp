@@ -1,5 +1,9 @@
 #include "platform/gtk/gtk_platform.h"
 
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -13,32 +17,106 @@ namespace lomira::platform::gtk {
 
 void route_scheme_request(WebKitURISchemeRequest* request, gpointer scheme_name);
 
-GtkPlatform::GtkPlatform() : main_thread_(std::this_thread::get_id()) {
+GtkPlatform::GtkPlatform(const PlatformSetup& setup) : setup_(setup), main_thread_(std::this_thread::get_id()) {
+  // Before the display is opened: on a Wayland session, X11 through XWayland.
+  if (setup_.display_backend) gdk_set_allowed_backends(setup_.display_backend->c_str());
+  if (setup_.use_session_bus) role_ = bus_instance_.claim(setup_.application_id, [this] { present_windows(); });
+}
+
+void GtkPlatform::open_display() {
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("failed to initialize GTK: cannot open display");
+  for (std::string_view png : setup_.window_icons) {
+    GInputStream* stream = g_memory_input_stream_new_from_data(png.data(), gssize(png.size()), nullptr);
+    if (GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr)) icons_ = g_list_append(icons_, pixbuf);
+    g_object_unref(stream);
+  }
+  if (icons_) gtk_window_set_default_icon_list(icons_);  // dialogs too
+  colour_scheme_.start(setup_.use_session_bus, [this](Theme theme) {
+    guarded([&] {
+      for (auto* w : windows_) w->notify_theme(theme);
+    });
+  });
+  network_ = g_network_monitor_get_default();
+  network_up_ = g_network_monitor_get_network_available(network_);
+  g_signal_connect(network_, "network-changed", G_CALLBACK(+[](GNetworkMonitor*, gboolean available, gpointer self) {
+                     auto* platform = static_cast<GtkPlatform*>(self);
+                     if (bool(available) == platform->network_up_) return;
+                     platform->network_up_ = available;
+                     platform->guarded([&] {
+                       for (auto& handler : platform->network_handlers_) handler(available);
+                     });
+                   }),
+                   this);
 }
 
 GtkPlatform::~GtkPlatform() {
+  for (guint id : timers_) g_source_remove(id);
+  if (network_) g_signal_handlers_disconnect_by_data(network_, this);
+  g_list_free_full(icons_, g_object_unref);
   if (context_) g_object_unref(context_);
+}
+
+Platform::TimerId GtkPlatform::start_timer(std::chrono::milliseconds delay, std::function<void()> task) {
+  struct Timer {
+    GtkPlatform* platform;
+    guint id;
+    std::function<void()> task;
+  };
+  auto* timer = new Timer{this, 0, std::move(task)};
+  timer->id = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, guint(std::max<std::int64_t>(0, delay.count())),
+      [](gpointer data) -> gboolean {
+        auto* t = static_cast<Timer*>(data);
+        t->platform->timers_.erase(t->id);
+        t->platform->guarded(t->task);
+        return G_SOURCE_REMOVE;
+      },
+      timer, [](gpointer data) { delete static_cast<Timer*>(data); });
+  timers_.insert(timer->id);
+  return timer->id;
+}
+
+void GtkPlatform::cancel_timer(TimerId id) {
+  auto it = timers_.find(guint(id));
+  if (it == timers_.end()) return;
+  timers_.erase(it);
+  g_source_remove(guint(id));
+}
+
+bool GtkPlatform::network_available() const { return network_up_; }
+
+void GtkPlatform::add_network_handler(std::function<void(bool)> handler) {
+  network_handlers_.push_back(std::move(handler));
+}
+
+void GtkPlatform::present_windows() {
+  for (auto* w : windows_) {
+    GtkWindow* window = w->gtk_window();
+    guint32 time = GDK_CURRENT_TIME;
+#ifdef GDK_WINDOWING_X11
+    // A fresh X server time, so that the window manager treats the request
+    // as the user's (a second start is the user asking for the window).
+    if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window)); gdk && GDK_IS_X11_WINDOW(gdk))
+      time = gdk_x11_get_server_time(gdk);
+#endif
+    gtk_window_present_with_time(window, time);
+  }
 }
 
 WebKitWebContext* GtkPlatform::web_context() {
   if (context_) return context_;
   // The application's own persistent store for cookies, storage and caches,
-  // under the XDG data and cache folders.
-  const char* prgname = g_get_prgname();
-  std::string app_dir = prgname ? prgname : "lomira-ai";
-  gchar* data_dir = g_build_filename(g_get_user_data_dir(), app_dir.c_str(), nullptr);
-  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), app_dir.c_str(), nullptr);
-  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data_dir,
-                                                                      "base-cache-directory", cache_dir, nullptr);
+  // in the folders the setup names (from the configuration, whatever the
+  // executable is called).
+  const char* data_dir = setup_.data_dir.c_str();
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", data_dir, "base-cache-directory", setup_.cache_dir.c_str(), nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(manager);
   gchar* cookie_file = g_build_filename(data_dir, "cookies.sqlite", nullptr);
   webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager), cookie_file,
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   g_free(cookie_file);
   g_object_unref(manager);
-  g_free(data_dir);
-  g_free(cache_dir);
 
   static const char* kSchemes[] = {"ipc", "shell"};
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
@@ -282,5 +360,7 @@ Point GtkPlatform::cursor_position() const {
 }  // namespace lomira::platform::gtk
 
 namespace lomira::platform {
-std::unique_ptr<Platform> create_platform() { return std::make_unique<gtk::GtkPlatform>(); }
+std::unique_ptr<Platform> create_platform(const PlatformSetup& setup) {
+  return std::make_unique<gtk::GtkPlatform>(setup);
+}
 }  // namespace lomira::platform

@@ -8,9 +8,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/gtk/gtk_colour_scheme.h"
+#include "platform/gtk/gtk_instance.h"
 #include "platform/platform.h"
 
 namespace lomira::platform::gtk {
@@ -19,8 +23,11 @@ class GtkMenuRenderer;
 
 class GtkPlatform final : public Platform {
  public:
-  GtkPlatform();
+  explicit GtkPlatform(const PlatformSetup& setup);
   ~GtkPlatform() override;
+
+  InstanceRole instance_role() const override { return role_; }
+  void open_display() override;
 
   const PlatformData& data() const override { return linux_platform_data(); }
   bool post(std::function<void()> task) override;
@@ -39,6 +46,11 @@ class GtkPlatform final : public Platform {
   }
   void show_about(const AboutInfo& info) override;
   void perform_predefined(menu::PredefinedKind kind) override;
+
+  TimerId start_timer(std::chrono::milliseconds delay, std::function<void()> task) override;
+  void cancel_timer(TimerId id) override;
+  bool network_available() const override;
+  void add_network_handler(std::function<void(bool)> handler) override;
 
   std::vector<MonitorInfo> monitors() const override;
   std::optional<MonitorInfo> primary_monitor() const override;
@@ -59,8 +71,23 @@ class GtkPlatform final : public Platform {
   void window_created(class GtkWindowImpl* w);
   void window_gone(class GtkWindowImpl* w);
   const std::vector<class GtkWindowImpl*>& windows() const { return windows_; }
+  // The desktop's light or dark preference, as windows report it.
+  Theme theme() const { return colour_scheme_.theme(); }
+  // The window icon in every size (owned here).
+  GList* window_icons() const { return icons_; }
+  // Shows the windows in front, as a second start asks.
+  void present_windows();
 
  private:
+  PlatformSetup setup_;
+  InstanceRole role_ = InstanceRole::Unclaimed;
+  BusInstance bus_instance_;
+  ColourScheme colour_scheme_;
+  GList* icons_ = nullptr;
+  std::set<guint> timers_;
+  GNetworkMonitor* network_ = nullptr;
+  bool network_up_ = true;
+  std::vector<std::function<void(bool)>> network_handlers_;
   std::thread::id main_thread_;
   std::atomic<bool> accepting_{true};
   int exit_status_ = 0;

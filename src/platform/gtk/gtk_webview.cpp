@@ -89,11 +89,15 @@ SchemeResponder make_scheme_responder(GtkPlatform& platform, WebKitURISchemeRequ
 GtkWebViewImpl::GtkWebViewImpl(GtkPlatform& platform, GtkWindowImpl& window, WebViewOptions options)
     : platform_(platform), window_(window), options_(std::move(options)) {
   content_manager_ = webkit_user_content_manager_new();
+  // Every page gets the scripts but the shell's own failure page, which has no
+  // bridge at all.
+  const std::string failure_pages = std::string(kFailurePageAddress) + "*";
+  const gchar* const block_list[] = {failure_pages.c_str(), nullptr};
   for (const UserScript& s : options_.scripts) {
     WebKitUserScript* script = webkit_user_script_new(
         s.source.c_str(),
         s.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, block_list);
     webkit_user_content_manager_add_script(content_manager_, script);
     webkit_user_script_unref(script);
   }
@@ -127,6 +131,7 @@ GtkWebViewImpl::GtkWebViewImpl(GtkPlatform& platform, GtkWindowImpl& window, Web
     webkit_web_view_set_background_color(view_, &c);
   }
   behaviour_ = std::make_unique<WebViewBehaviour>(platform_, view_, options_.observer);
+  if (options_.load_observer) page_loads_ = std::make_unique<PageLoads>(platform_, view_, options_.load_observer);
   gtk_box_pack_end(window_.content(), GTK_WIDGET(view_), TRUE, TRUE, 0);
   gtk_widget_show(GTK_WIDGET(view_));
   window_.webview = this;
@@ -136,6 +141,7 @@ GtkWebViewImpl::GtkWebViewImpl(GtkPlatform& platform, GtkWindowImpl& window, Web
 
 GtkWebViewImpl::~GtkWebViewImpl() {
   if (window_.webview == this) window_.webview = nullptr;
+  page_loads_.reset();
   behaviour_.reset();
   g_object_set_data(G_OBJECT(view_), kImplKey, nullptr);
   g_signal_handlers_disconnect_by_data(content_manager_, this);
@@ -182,7 +188,14 @@ std::string GtkWebViewImpl::current_url() const {
   return uri ? uri : "";
 }
 
-void GtkWebViewImpl::load_url(const std::string& url) { webkit_web_view_load_uri(view_, url.c_str()); }
+void GtkWebViewImpl::load_url(const std::string& url) {
+  if (page_loads_) page_loads_->load_started_by_shell();
+  webkit_web_view_load_uri(view_, url.c_str());
+}
+
+void GtkWebViewImpl::show_failure_page(const std::string& html, const std::string& failing_url) {
+  if (page_loads_) page_loads_->show_failure_page(html, failing_url);
+}
 
 void GtkWebViewImpl::handle_scheme_request(const std::string& scheme, WebKitURISchemeRequest* request) {
   for (auto& [name, handler] : options_.schemes) {

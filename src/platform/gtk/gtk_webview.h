@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/gtk/gtk_page_loads.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/gtk_webview_behaviour.h"
 
@@ -24,6 +25,7 @@ class GtkWebViewImpl final : public WebView {
   Rect bounds() const override;
   std::string current_url() const override;
   void load_url(const std::string& url) override;
+  void show_failure_page(const std::string& html, const std::string& failing_url) override;
 
   WebKitWebView* view() const { return view_; }
   GtkWindowImpl& window() const { return window_; }
@@ -41,6 +43,7 @@ class GtkWebViewImpl final : public WebView {
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_manager_ = nullptr;
   std::unique_ptr<WebViewBehaviour> behaviour_;  // toward the user: drags, buttons, prompts
+  std::unique_ptr<PageLoads> page_loads_;        // failed loads and the failure page
 };
 
 // Reads a scheme request into the portable form (method, URL, headers, body).

@@ -33,16 +33,6 @@ gboolean key_press_cb(GtkWidget*, GdkEventKey* e, gpointer self) {
   return static_cast<GtkWindowImpl*>(self)->on_key_press(e);
 }
 
-Theme system_theme() {
-  GtkSettings* settings = gtk_settings_get_default();
-  gboolean dark = FALSE;
-  gchar* theme_name = nullptr;
-  g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, "gtk-theme-name", &theme_name, nullptr);
-  bool is_dark = dark || (theme_name && g_str_has_suffix(theme_name, "-dark"));
-  g_free(theme_name);
-  return is_dark ? Theme::Dark : Theme::Light;
-}
-
 }  // namespace
 
 // WindowRecord fields and how they are applied on Linux. Fields without a GTK
@@ -127,14 +117,8 @@ GtkWindowImpl::GtkWindowImpl(GtkPlatform& platform, const config::WindowRecord& 
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(focus_out_cb), this);
   g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(scale_cb), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(key_press_cb), this);
-  theme_handler_ = g_signal_connect(gtk_settings_get_default(), "notify::gtk-application-prefer-dark-theme",
-                                    G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
-                                      auto* w = static_cast<GtkWindowImpl*>(self);
-                                      w->platform_.guarded([&] {
-                                        if (w->observer_) w->observer_->theme_changed(system_theme());
-                                      });
-                                    }),
-                                    this);
+  // The application icon, in every size, for task bars and window switchers.
+  if (GList* icons = platform_.window_icons()) gtk_window_set_icon_list(window_, icons);
 
   last_scale_ = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
   if (platform_.app_menu()) set_menu_bar(platform_.app_menu());
@@ -150,7 +134,6 @@ GtkWindowImpl::GtkWindowImpl(GtkPlatform& platform, const config::WindowRecord& 
 
 GtkWindowImpl::~GtkWindowImpl() {
   clear_pending_maximized();
-  if (theme_handler_) g_signal_handler_disconnect(gtk_settings_get_default(), theme_handler_);
   if (!destroyed_) {
     destroyed_ = true;
     g_signal_handlers_disconnect_by_data(window_, this);
@@ -165,7 +148,11 @@ std::string GtkWindowImpl::title() const {
   const char* t = gtk_window_get_title(window_);
   return t ? t : "";
 }
-Theme GtkWindowImpl::theme() const { return system_theme(); }
+Theme GtkWindowImpl::theme() const { return platform_.theme(); }
+
+void GtkWindowImpl::notify_theme(Theme theme) {
+  if (observer_ && !destroyed_) observer_->theme_changed(theme);
+}
 double GtkWindowImpl::scale_factor() const { return gtk_widget_get_scale_factor(GTK_WIDGET(window_)); }
 
 Size GtkWindowImpl::inner_size() const {
@@ -299,7 +286,29 @@ namespace {
 struct PopupState {
   std::function<void()> closed;
   bool finishing = false;
+  // Mouse buttons held down when the menu appeared (GDK_BUTTONn_MASK bits).
+  guint held_buttons = 0;
 };
+
+constexpr guint kButtonMasks = GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK | GDK_BUTTON4_MASK |
+                               GDK_BUTTON5_MASK;
+
+// A menu opened while a button is held (a page opens it from its contextmenu
+// handler, which runs on the press) gets that button's release. On an item,
+// the release chooses it, as in any press-drag-release. Anywhere else GTK
+// would close the menu without a choice once the press is older than its
+// short click time; instead the menu stays open, however long the button was
+// held, and waits for the choice.
+gboolean held_release_cb(GtkWidget* popup, GdkEventButton* event, gpointer data) {
+  auto* state = static_cast<PopupState*>(data);
+  if (event->button < 1 || event->button > 5) return FALSE;
+  const guint mask = GDK_BUTTON1_MASK << (event->button - 1);
+  if (!(state->held_buttons & mask)) return FALSE;  // a click made in the menu
+  state->held_buttons &= ~mask;
+  GtkWidget* selected = gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(popup));
+  if (selected && gtk_widget_is_sensitive(selected)) return FALSE;  // chooses it
+  return TRUE;
+}
 constexpr const char* kPopupState = "lomira-popup-state";
 
 // Destroys the context menu and calls its `closed` once. Runs from an idle
@@ -355,10 +364,18 @@ void GtkWindowImpl::popup_menu(menu::NodePtr menu, std::optional<Point> position
         rect.y = wy;
       }
     }
-  } else {
-    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdk));
-    gdk_window_get_device_position(gdk, gdk_seat_get_pointer(seat), &rect.x, &rect.y, nullptr);
   }
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdk));
+  GdkModifierType pointer_state = GdkModifierType(0);
+  int px = 0, py = 0;
+  gdk_window_get_device_position(gdk, gdk_seat_get_pointer(seat), &px, &py, &pointer_state);
+  if (!position) {
+    rect.x = px;
+    rect.y = py;
+  }
+  auto* state = static_cast<PopupState*>(g_object_get_data(G_OBJECT(popup), kPopupState));
+  state->held_buttons = pointer_state & kButtonMasks;
+  if (state->held_buttons) g_signal_connect(popup, "button-release-event", G_CALLBACK(held_release_cb), state);
   gtk_menu_popup_at_rect(GTK_MENU(popup), gdk, &rect, GDK_GRAVITY_SOUTH_EAST, GDK_GRAVITY_NORTH_WEST, nullptr);
   if (!gtk_widget_get_visible(popup)) finish_popup(popup);  // could not grab the pointer: nothing shown
 }

@@ -56,6 +56,8 @@ class GtkWindowImpl final : public Window {
   void on_focus(bool in);
   void on_scale_factor();
   gboolean on_key_press(GdkEventKey* event);
+  // The desktop's appearance changed (the platform follows it).
+  void notify_theme(Theme theme);
 
  private:
   GtkPlatform& platform_;
@@ -79,7 +81,6 @@ class GtkWindowImpl final : public Window {
   bool destroyed_ = false;
   int last_width_ = -1, last_height_ = -1, last_x_ = INT32_MIN, last_y_ = INT32_MIN;
   double last_scale_ = 0;
-  gulong theme_handler_ = 0;
 };
 
 }  // namespace lomira::platform::gtk

@@ -20,6 +20,9 @@
 #include <webkit2/webkit-web-extension.h>
 
 #define HOOK_NAME "__SHELL_IPC_MESSAGE_HOOK__"
+/* The shell's failure page (kFailurePageAddress in platform.h) has no bridge:
+ * it gets no hook either. */
+#define FAILURE_PAGE_PREFIX "shell://failure/"
 #define MESSAGE_NAME "lomira-ipc"
 
 typedef struct {
@@ -99,10 +102,30 @@ static void post_message(const char *text, JSCValue *answer, gpointer data) {
   webkit_web_page_send_message_to_view(page, message, NULL, answer_received, pending);
 }
 
+/* Whether the document whose window was just cleared is the failure page. Its
+ * own location says so (the frame's URI is still the failed address then); no
+ * script of the page has run yet to change what location reads. */
+static gboolean is_failure_page(JSCContext *context) {
+  JSCValue *href = jsc_context_evaluate(context, "location.href", -1);
+  gboolean failure = FALSE;
+  if (href && jsc_value_is_string(href)) {
+    char *text = jsc_value_to_string(href);
+    failure = g_str_has_prefix(text, FAILURE_PAGE_PREFIX);
+    g_free(text);
+  }
+  if (href) g_object_unref(href);
+  jsc_context_clear_exception(context);
+  return failure;
+}
+
 static void window_object_cleared(WebKitScriptWorld *world, WebKitWebPage *page, WebKitFrame *frame,
                                   gpointer unused) {
   if (!webkit_frame_is_main_frame(frame)) return;
   JSCContext *context = webkit_frame_get_js_context_for_script_world(frame, world);
+  if (is_failure_page(context)) {
+    g_object_unref(context);
+    return;
+  }
   Sender *sender = g_new0(Sender, 1);
   sender->extension = the_extension;
   sender->page_id = webkit_web_page_get_id(page);

@@ -1,0 +1,51 @@
+#pragma once
+// Recovery of one web view from failed loads: shows the failure page, tries
+// the failed address again with backoff (2 s, 4 s, 8 s, ... at most 60 s),
+// at once when the desktop reports the network back or the user chooses "Try
+// again", and stops when a real page arrives. Main thread only.
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+#include "shell/load_failure.h"
+
+namespace lomira::shell {
+
+class LoadRecovery {
+ public:
+  // What the recovery acts on: the web view and a main-thread timer.
+  class Host {
+   public:
+    virtual ~Host() = default;
+    virtual void show_failure_page(const std::string& html, const std::string& failing_url) = 0;
+    virtual void load(const std::string& url) = 0;
+    virtual void start_timer(std::chrono::milliseconds delay) = 0;  // replaces a running one
+    virtual void stop_timer() = 0;
+    virtual bool network_available() const = 0;
+  };
+
+  explicit LoadRecovery(Host& host) : host_(host) {}
+
+  // Events of the view.
+  void load_failed(const platform::LoadFailure& failure);
+  void page_committed(const std::string& url);
+  void retry_requested();  // "Try again"
+  // Events of the desktop and the timer.
+  void network_changed(bool available);
+  void timer_fired();
+
+  bool failing() const { return failing_.has_value(); }
+  // The automatic tries made since the last real page (0 before the first).
+  unsigned attempts() const { return attempt_; }
+  const std::optional<FailurePage>& current() const { return failing_; }
+
+ private:
+  void retry();
+
+  Host& host_;
+  std::optional<FailurePage> failing_;
+  unsigned attempt_ = 0;
+};
+
+}  // namespace lomira::shell
