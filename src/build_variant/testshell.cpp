@@ -1,6 +1,8 @@
 // The test shell: the product program with its start address taken from
 // LOMIRA_TEST_START_URL and faults injectable through LOMIRA_TEST_FAULT
-// ("context", "running", "setup") for the tests of the fatal start-up paths.
+// ("context", "running", "setup") for the tests of the fatal start-up paths,
+// and page calls sent over the "ipc" scheme first with
+// LOMIRA_TEST_BRIDGE_WAY=scheme.
 #include <cstdlib>
 #include <string>
 
@@ -24,6 +26,11 @@ Fault injected_fault() {
 }
 
 bool mock_capture_devices() { return true; }
+
+bool bridge_scheme_first() {
+  const char* way = std::getenv("LOMIRA_TEST_BRIDGE_WAY");
+  return way && std::string(way) == "scheme";
+}
 
 void register_extra_modules(ModuleRegistry& registry) { register_test_modules(registry); }
 

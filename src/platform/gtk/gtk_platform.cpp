@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "base/fatal.h"
+#include "build_variant/build_variant.h"
 #include "commands/monitors.h"
 #include "platform/gtk/gtk_webview.h"
 #include "platform/gtk/gtk_window.h"
@@ -13,7 +14,8 @@ namespace lomira::platform::gtk {
 
 void route_scheme_request(WebKitURISchemeRequest* request, gpointer scheme_name);
 
-GtkPlatform::GtkPlatform() : main_thread_(std::this_thread::get_id()) {
+GtkPlatform::GtkPlatform() : data_(linux_platform_data()), main_thread_(std::this_thread::get_id()) {
+  if (build_variant::bridge_scheme_first()) data_.first_bridge_way = BridgeWay::Scheme;
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("failed to initialize GTK: cannot open display");
 }
 

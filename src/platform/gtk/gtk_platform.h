@@ -22,7 +22,7 @@ class GtkPlatform final : public Platform {
   GtkPlatform();
   ~GtkPlatform() override;
 
-  const PlatformData& data() const override { return linux_platform_data(); }
+  const PlatformData& data() const override { return data_; }
   bool post(std::function<void()> task) override;
   bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
   int run(std::function<void()> ready) override;
@@ -60,6 +60,7 @@ class GtkPlatform final : public Platform {
   const std::vector<class GtkWindowImpl*>& windows() const { return windows_; }
 
  private:
+  PlatformData data_;
   std::thread::id main_thread_;
   std::atomic<bool> accepting_{true};
   int exit_status_ = 0;
