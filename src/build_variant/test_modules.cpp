@@ -47,9 +47,8 @@ void echo(bridge::Invocation& inv) {
 }
 
 std::string json_value_of_size(std::size_t index, std::size_t size) {
-  std::string text = "\"";
-  for (std::size_t j = 0; j + 2 < size; ++j) text += static_cast<char>('a' + (index + j) % 26);
-  text += '"';
+  std::string text(size, '"');
+  for (std::size_t j = 0; j + 2 < size; ++j) text[j + 1] = static_cast<char>('a' + (index + j) % 26);
   return text;
 }
 

@@ -60,6 +60,7 @@
     getter(DataView.prototype, 'byteOffset'),
     getter(DataView.prototype, 'byteLength')
   ];
+  const objectToString = Object.prototype.toString;
   const mapSize = getter(Map.prototype, 'size');
   const mapForEach = Map.prototype.forEach;
   const stringSlice = String.prototype.slice;
@@ -85,7 +86,9 @@
     'shell-invoke-key': true
   };
 
-  // Brand checks: true only for the engine's own objects of that kind.
+  // Brand checks: true only for the engine's own objects of that kind. The
+  // object's tag is looked at first, so that ordinary objects cost no thrown
+  // exception.
   function hasBrand(read, value) {
     try {
       apply(read, value, []);
@@ -95,8 +98,12 @@
     }
   }
 
+  function isKind(value, tag, read) {
+    return apply(objectToString, value, []) === tag && hasBrand(read, value);
+  }
+
   function isArrayBuffer(value) {
-    return typeof value === 'object' && value !== null && hasBrand(arrayBufferByteLength, value);
+    return typeof value === 'object' && value !== null && isKind(value, '[object ArrayBuffer]', arrayBufferByteLength);
   }
 
   function isBinary(value) {
@@ -108,7 +115,7 @@
       return new NativeUint8Array(value);
     }
     if (isView(value)) {
-      const view = hasBrand(typedArrayView[0], value) ? typedArrayView : dataViewView;
+      const view = apply(typedArrayTag, value, []) !== undefined ? typedArrayView : dataViewView;
       return new NativeUint8Array(apply(view[0], value, []), apply(view[1], value, []), apply(view[2], value, []));
     }
     return apply(uint8ArrayFrom, NativeUint8Array, [value]);
@@ -118,7 +125,7 @@
     if (typeof value !== 'object' || value === null) {
       return value;
     }
-    if (hasBrand(mapSize, value)) {
+    if (isKind(value, '[object Map]', mapSize)) {
       const entries = createObject(null);
       apply(mapForEach, value, [(entry, name) => { entries[name] = entry; }]);
       return entries;
