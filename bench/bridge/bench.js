@@ -1,81 +1,120 @@
-// The bridge benchmark page. In the test shell it calls the bridge; in the
-// floor program the bare transports. bench.html uses the "ipc" scheme;
-// bench-message.html blocks it by its content-security policy, so the shell
-// falls back to the message handler (the floor page calls it directly).
+// The bridge benchmark page. In the test shell it calls the bridge, over
+// whichever way the shell's calls take there (bench-message.html blocks the
+// "ipc" scheme by its content-security policy). In the floor program it
+// measures the engine's bare round trips, a script message handler answered by
+// its reply and the "ipc" scheme, alternating round by round.
+//
+// Each round: `calls` small calls one after another and `calls` at once
+// (microseconds per call), then for each size a value answered to the page and
+// a payload sent by it, as bytes and as JSON text (MiB per second).
 const params = new URLSearchParams(location.search);
-const calls = Number(params.get('calls') || 1000);
+const calls = Number(params.get('calls') || 500);
 const rounds = Number(params.get('rounds') || 5);
-const blobSize = Number(params.get('blob') || 16 * 1024 * 1024);
-const transport = document.querySelector('meta[http-equiv="Content-Security-Policy"]') ? 'message' : 'scheme';
+const sizes = (params.get('sizes') || `${1024 * 1024},${16 * 1024 * 1024}`).split(',').map(Number);
 const inShell = typeof window.__SHELL_INTERNALS__ === 'object';
 
-const floorPending = new Map();
-let floorNext = 0;
-window.__floorAnswer = (message) => {
-  const resolve = floorPending.get(message.id);
-  floorPending.delete(message.id);
-  resolve(message.payload);
+function letters(size) {
+  return 'abcdefghijklmnopqrstuvwxyz'.repeat(Math.ceil(size / 26)).slice(0, size);
+}
+
+// What a value of `size` bytes looks like when it arrives, to check it came
+// whole: an ArrayBuffer of that length, or a string of that many letters (less
+// the two quotes of its JSON text in the shell and the scheme).
+function sizeOf(value) {
+  return value instanceof ArrayBuffer ? value.byteLength : typeof value === 'string' ? value.length : -1;
+}
+
+const shellWay = {
+  small: () => window.__SHELL_INTERNALS__.invoke('plugin:app|version'),
+  answer: (kind, size) => window.__SHELL_INTERNALS__.invoke('test_blob', { kind, size }),
+  answerSize: (kind, size) => (kind === 'json' ? size - 2 : size),
+  send: (payload) => window.__SHELL_INTERNALS__.invoke('test_measure', payload).then((r) => r.size)
 };
 
-function floorCall() {
-  if (transport === 'message') {
-    return new Promise((resolve) => {
-      const id = floorNext++;
-      floorPending.set(id, resolve);
-      window.webkit.messageHandlers.ipc.postMessage(JSON.stringify({ id, cmd: 'plugin:app|version', payload: {} }));
-    });
-  }
-  return fetch('ipc://localhost/plugin%3Aapp%7Cversion', {
+// The engine's script message values carry no ArrayBuffer either way: the
+// reply floor has no byte figures, and for bytes the scheme is the best floor.
+const replyFloor = {
+  bytes: false,
+  small: () => window.webkit.messageHandlers.ipc.postMessage('plugin:app|version'),
+  answer: (kind, size) => window.webkit.messageHandlers.ipc.postMessage({ blob: kind, size }),
+  answerSize: (kind, size) => size,
+  send: (payload) => window.webkit.messageHandlers.ipc.postMessage(payload)
+};
+
+const schemeHeaders = { 'Content-Type': 'application/json', 'Shell-Callback': '1', 'Shell-Error': '2',
+                        'Shell-Invoke-Key': 'x' };
+const schemeFloor = {
+  small: () => fetch('ipc://localhost/plugin%3Aapp%7Cversion', { method: 'POST', body: '{}', headers: schemeHeaders })
+    .then((response) => response.json()),
+  answer: (kind, size) => fetch(`ipc://localhost/blob?kind=${kind}&size=${size}`)
+    .then((response) => (kind === 'json' ? response.json() : response.arrayBuffer())),
+  answerSize: (kind, size) => (kind === 'json' ? size - 2 : size),
+  send: (payload) => fetch('ipc://localhost/plugin%3Aapp%7Cversion', {
     method: 'POST',
-    body: '{}',
-    headers: { 'Content-Type': 'application/json', 'Shell-Callback': '1', 'Shell-Error': '2', 'Shell-Invoke-Key': 'x' }
-  }).then((response) => response.json());
-}
+    body: typeof payload === 'string' ? JSON.stringify(payload) : payload,
+    headers: schemeHeaders
+  }).then((response) => response.json())
+};
 
-function call() {
-  return inShell ? window.__SHELL_INTERNALS__.invoke('plugin:app|version') : floorCall();
-}
+const ways = inShell ? { shell: shellWay } : { 'floor reply': replyFloor, 'floor scheme': schemeFloor };
 
-// One large value: a channel message in the shell, a scheme fetch in the floor.
-function transferBlob() {
-  if (!inShell) {
-    return fetch(`ipc://localhost/blob?size=${blobSize}`).then((r) => r.arrayBuffer()).then((b) => b.byteLength);
+function payloadOf(kind, size) {
+  if (kind === 'json') {
+    return letters(size);
   }
-  return new Promise((resolve, reject) => {
-    const internals = window.__SHELL_INTERNALS__;
-    const id = internals.transformCallback((m) => {
-      if (!m.end) {
-        internals.unregisterCallback(id);
-        resolve(m.message.byteLength === undefined ? m.message.length : m.message.byteLength);
+  const bytes = new Uint8Array(size);
+  for (let i = 0; i < size; ++i) bytes[i] = i & 255;
+  return bytes.buffer;
+}
+
+async function throughput(promise, size, expected) {
+  const t0 = performance.now();
+  const got = await promise();
+  const seconds = (performance.now() - t0) / 1000;
+  return expected(got) ? size / (1024 * 1024) / seconds : -1;
+}
+
+async function round(way, results) {
+  let t0 = performance.now();
+  for (let i = 0; i < calls; ++i) await way.small();
+  results.sequential.push(((performance.now() - t0) * 1000) / calls);
+
+  t0 = performance.now();
+  await Promise.all(Array.from({ length: calls }, way.small));
+  results.concurrent.push(((performance.now() - t0) * 1000) / calls);
+
+  for (const size of sizes) {
+    const mib = `${size / (1024 * 1024)} MiB`;
+    for (const kind of ['bytes', 'json']) {
+      const answered = `${kind} answer ${mib}`;
+      const sent = `${kind} payload ${mib}`;
+      if (kind === 'bytes' && way.bytes === false) {
+        (results.large[answered] = results.large[answered] || []).push(null);
+        (results.large[sent] = results.large[sent] || []).push(null);
+        continue;
       }
-    });
-    internals.invoke('test_channel_stream', { channel: '__CHANNEL__:' + id, values: [{ kind: 'bytes', size: blobSize }] })
-      .catch(reject);
-  });
+      (results.large[answered] = results.large[answered] || []).push(
+        await throughput(() => way.answer(kind, size), size, (v) => sizeOf(v) === way.answerSize(kind, size)));
+      const payload = payloadOf(kind, size);
+      (results.large[sent] = results.large[sent] || []).push(
+        await throughput(() => way.send(payload), size, (n) => Number(n) >= size));
+    }
+  }
 }
 
 async function measure() {
-  for (let i = 0; i < 50; ++i) await call();  // warm up (and settle on the transport)
-  const sequential = [];
-  const concurrent = [];
-  const blobs = [];
+  const results = {};
+  for (const [name, way] of Object.entries(ways)) {
+    for (let i = 0; i < 50; ++i) await way.small();  // warm up (and settle on the way)
+    await way.answer('json', 1024 * 1024);
+    results[name] = { sequential: [], concurrent: [], large: {} };
+  }
   for (let r = 0; r < rounds; ++r) {
-    let t0 = performance.now();
-    for (let i = 0; i < calls; ++i) await call();
-    sequential.push(((performance.now() - t0) * 1000) / calls);
-
-    t0 = performance.now();
-    await Promise.all(Array.from({ length: calls }, call));
-    concurrent.push(((performance.now() - t0) * 1000) / calls);
-
-    if (transport === 'scheme') {
-      t0 = performance.now();
-      const size = await transferBlob();
-      const seconds = (performance.now() - t0) / 1000;
-      blobs.push(size === blobSize ? size / (1024 * 1024) / seconds : -1);
+    for (const [name, way] of Object.entries(ways)) {
+      await round(way, results[name]);
     }
   }
-  return { program: inShell ? 'shell' : 'floor', transport, sequential, concurrent, blobs };
+  return { ways: results };
 }
 
 measure().then(

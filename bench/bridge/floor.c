@@ -1,15 +1,32 @@
-/* The floor of the bridge benchmark: what WebKitGTK itself costs for each
- * transport, with nothing of the shell in between.
- *   - "ipc" scheme (secure, CORS-enabled, as the app registers it): a POST is
- *     answered with its own body as JSON; "ipc://localhost/blob?size=N" with N
+/* The floor of the bridge benchmark: what WebKitGTK itself costs for a page's
+ * round trip to the UI process, with nothing of the shell in between. The same
+ * page (bench.js) measures both floors, round by round:
+ *   - "reply": a script message handler "ipc" registered with reply, the
+ *     engine's fastest round trip; each message is answered at once by its
+ *     reply (no script compiled per answer): a small message by a short text,
+ *     {blob, size} by a value of that many bytes (an ArrayBuffer or a string),
+ *     any other value (a large payload) by its size;
+ *   - "scheme": the "ipc" scheme (secure, CORS-enabled, as the app registers
+ *     it): a POST is answered with a short JSON text, or with its body's size
+ *     when it has one, "ipc://localhost/blob?kind=K&size=N" with a value of N
  *     bytes.
- *   - script message handler "ipc": each message text is handed straight back
- *     to the page with evaluate_javascript("window.__floorAnswer(<text>)").
  * Usage: bridge-floor URL */
 #include <gtk/gtk.h>
 #include <stdlib.h>
 #include <string.h>
 #include <webkit2/webkit2.h>
+
+/* N bytes of a value: bytes i % 256, or a JSON string of letters. */
+static guint8 *make_value(gboolean json, gsize size) {
+  guint8 *data = g_malloc(size ? size : 1);
+  if (json && size >= 2) {
+    data[0] = data[size - 1] = '"';
+    for (gsize i = 1; i + 1 < size; ++i) data[i] = (guint8)('a' + (i - 1) % 26);
+  } else {
+    for (gsize i = 0; i < size; ++i) data[i] = (guint8)i;
+  }
+  return data;
+}
 
 static void respond(WebKitURISchemeRequest *request, GBytes *body, const char *type) {
   GInputStream *stream = g_memory_input_stream_new_from_bytes(body);
@@ -31,35 +48,72 @@ static void scheme(WebKitURISchemeRequest *request, gpointer unused) {
     const char *uri = webkit_uri_scheme_request_get_uri(request);
     const char *size_at = strstr(uri, "size=");
     gsize size = size_at ? (gsize)strtoull(size_at + 5, NULL, 10) : 0;
-    guint8 *data = g_malloc(size ? size : 1);
-    for (gsize i = 0; i < size; ++i) data[i] = (guint8)i;
-    GBytes *bytes = g_bytes_new_take(data, size);
-    respond(request, bytes, "application/octet-stream");
+    gboolean json = strstr(uri, "kind=json") != NULL;
+    GBytes *bytes = g_bytes_new_take(make_value(json, size), size);
+    respond(request, bytes, json ? "application/json" : "application/octet-stream");
     g_bytes_unref(bytes);
     return;
   }
-  GByteArray *body = g_byte_array_new();
+  gsize total = 0;
   GInputStream *in = webkit_uri_scheme_request_get_http_body(request);
   if (in) {
-    guint8 buffer[65536];
+    static guint8 buffer[65536];
     gsize read = 0;
     while (g_input_stream_read_all(in, buffer, sizeof buffer, &read, NULL, NULL) && read > 0) {
-      g_byte_array_append(body, buffer, (guint)read);
+      total += read;
       if (read < sizeof buffer) break;
     }
     g_object_unref(in);
   }
-  GBytes *bytes = g_byte_array_free_to_bytes(body);
+  char *text = total > 64 ? g_strdup_printf("%" G_GSIZE_FORMAT, total) : g_strdup("\"0.1.0\"");
+  GBytes *bytes = g_bytes_new_take(text, strlen(text));
   respond(request, bytes, "application/json");
   g_bytes_unref(bytes);
 }
 
-static void message(WebKitUserContentManager *manager, WebKitJavascriptResult *result, gpointer view) {
-  char *text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
-  char *script = g_strconcat("window.__floorAnswer(", text, ")", NULL);
-  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), script, -1, NULL, NULL, NULL, NULL, NULL);
-  g_free(script);
-  g_free(text);
+static gboolean message(WebKitUserContentManager *manager, JSCValue *value, WebKitScriptMessageReply *reply,
+                        gpointer unused) {
+  JSCContext *context = jsc_value_get_context(value);
+  JSCValue *answer = NULL;
+  if (jsc_value_is_object(value) && jsc_value_object_has_property(value, "blob")) {
+    JSCValue *kind = jsc_value_object_get_property(value, "blob");
+    JSCValue *size_value = jsc_value_object_get_property(value, "size");
+    gsize size = (gsize)jsc_value_to_double(size_value);
+    char *kind_text = jsc_value_to_string(kind);
+    if (strcmp(kind_text, "json") == 0) {
+      char *text = g_malloc(size + 1);
+      for (gsize i = 0; i < size; ++i) text[i] = (char)('a' + i % 26);
+      text[size] = '\0';
+      answer = jsc_value_new_string(context, text);
+      g_free(text);
+    } else {
+      JSCValue *array = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size);
+      gsize length = 0;
+      guint8 *data = jsc_value_typed_array_get_data(array, &length);
+      for (gsize i = 0; i < size; ++i) data[i] = (guint8)i;
+      answer = jsc_value_typed_array_get_buffer(array);
+      g_object_unref(array);
+    }
+    g_free(kind_text);
+    g_object_unref(kind);
+    g_object_unref(size_value);
+  } else if (jsc_value_is_array_buffer(value)) {
+    gsize size = 0;
+    jsc_value_array_buffer_get_data(value, &size);
+    answer = jsc_value_new_number(context, (double)size);
+  } else if (jsc_value_is_typed_array(value)) {
+    answer = jsc_value_new_number(context, (double)jsc_value_typed_array_get_size(value));
+  } else if (jsc_value_is_string(value)) {
+    char *text = jsc_value_to_string(value);
+    gsize size = strlen(text);
+    answer = size > 64 ? jsc_value_new_number(context, (double)size) : jsc_value_new_string(context, "0.1.0");
+    g_free(text);
+  } else {
+    answer = jsc_value_new_string(context, "0.1.0");
+  }
+  webkit_script_message_reply_return_value(reply, answer);
+  g_object_unref(answer);
+  return TRUE;
 }
 
 int main(int argc, char **argv) {
@@ -75,8 +129,8 @@ int main(int argc, char **argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
   WebKitWebView *view = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, NULL));
-  g_signal_connect(manager, "script-message-received::ipc", G_CALLBACK(message), view);
-  webkit_user_content_manager_register_script_message_handler(manager, "ipc");
+  g_signal_connect(manager, "script-message-with-reply-received::ipc", G_CALLBACK(message), NULL);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, "ipc", NULL);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show_all(window);

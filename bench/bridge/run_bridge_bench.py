@@ -1,89 +1,133 @@
 #!/usr/bin/env python3
-"""Bridge round trips and large-value throughput: the test shell against the
-floor program (bare WebKitGTK transports), on the same page.
+"""Bridge round trips and large values: the test shell over each way its calls
+can take, against the floor program (the engine's bare round trips), in one
+interleaved run.
 
-Per program and transport: N sequential invoke("plugin:app|version") round
-trips and N concurrent ones (microseconds per call), and on the scheme a 16 MiB
-value (in the shell: a channel message, parked and fetched; in the floor: one
-scheme response), in MiB/s. Each run of a program does R rounds; the figures
-are medians over all rounds of all runs, with the lower quartile beside them:
-a round trip crosses processes, and how the scheduler places them makes single
-rounds fall into a fast or a slow mode, so several runs are needed.
-With --cpus LIST (e.g. "0") every process of both programs is kept on those
-CPUs, which takes most of that placement noise away.
-Usage: run_bridge_bench.py BUILD_DIR [RUNS] [CALLS] [--cpus LIST]
+Programs, launched in turn in every run (the order reversed every other run, so
+that a change in the machine's load falls on all of them):
+  floor            bare WebKitGTK: a script message handler answered by its
+                   reply ("floor reply", the engine's fastest round trip) and
+                   the "ipc" scheme ("floor scheme"), alternating round by round
+  shell default    the shell's own first way (on Linux the frame message channel)
+  shell scheme     the "ipc" scheme forced first (LOMIRA_TEST_BRIDGE_WAY=scheme)
+  shell message    the message interface after the scheme failed (scheme forced
+                   first, the page's policy blocks it)
+Per way: N sequential invoke("plugin:app|version") round trips and N concurrent
+ones (microseconds per call), and values of 1 MiB and 16 MiB answered to the
+page and sent by it, as bytes and as JSON text (MiB/s). Each launch does R
+rounds; figures are medians over all rounds of all runs, with the lower
+quartile of the small calls beside them.
+With --cpus LIST (e.g. "0") every process is kept on those CPUs.
+Usage: run_bridge_bench.py BUILD_DIR [RUNS] [CALLS] [--rounds R] [--cpus LIST]
 """
 import os
 import statistics
 import sys
-import tempfile
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parents[1] / "tests" / "e2e"))
 from harness import App, PageServer, XServer  # noqa: E402
 
+SCHEME_FIRST = {"LOMIRA_TEST_BRIDGE_WAY": "scheme"}
 
-def run(xserver, server, binary, page, calls, start_env):
-    url = server.url(f"{page}?calls={calls}")
-    app = App(xserver, url if start_env else None, binary=binary, args=() if start_env else (url,))
+
+def launch(xserver, server, program, calls, rounds):
+    binary, page, env, start_env = program
+    url = server.url(f"{page}?calls={calls}&rounds={rounds}")
+    app = App(xserver, url if start_env else None, binary=binary, args=() if start_env else (url,), env=env)
     try:
-        report = server.wait_report(timeout=600)
+        report = server.wait_report(timeout=900)
     finally:
         app.close()
     if "error" in report:
         raise RuntimeError(f"{binary.name} {page}: {report['error']}")
-    return report
+    return report["ways"]
 
 
 def quartile(values):
     return statistics.quantiles(values, n=4)[0] if len(values) > 1 else values[0]
 
 
+def option(args, name, default):
+    if name not in args:
+        return default
+    at = args.index(name)
+    value = args[at + 1]
+    del args[at:at + 2]
+    return value
+
+
 def main():
     args = sys.argv[1:]
-    if "--cpus" in args:
-        at = args.index("--cpus")
-        os.sched_setaffinity(0, {int(cpu) for cpu in args[at + 1].split(",")})  # inherited by every child
-        del args[at:at + 2]
+    cpus = option(args, "--cpus", None)
+    if cpus:
+        os.sched_setaffinity(0, {int(cpu) for cpu in cpus.split(",")})  # inherited by every child
+    rounds = int(option(args, "--rounds", "5"))
     build = Path(args[0]).resolve()
     runs = int(args[1]) if len(args) > 1 else 3
-    calls = int(args[2]) if len(args) > 2 else 1000
+    calls = int(args[2]) if len(args) > 2 else 500
+    shell = build / "lomira-ai-testshell"
+    programs = {
+        "floor": (build / "bench" / "bridge" / "bridge-floor", "bench.html", {}, False),
+        "shell default": (shell, "bench.html", {}, True),
+        "shell scheme": (shell, "bench.html", SCHEME_FIRST, True),
+        "shell message": (shell, "bench-message.html", SCHEME_FIRST, True),
+    }
+    samples = {}
+    load = []
     xserver = XServer()
     server = PageServer(root=HERE)
-    programs = {"floor": (build / "bench" / "bridge" / "bridge-floor", False),
-                "shell": (build / "lomira-ai-testshell", True)}
-    samples = {(name, transport): ([], [], []) for transport in ("scheme", "message") for name in programs}
     try:
-        # Floor and shell take turns, so that a change in the machine's load
-        # falls on both.
-        for _ in range(runs):
-            for page, transport in [("bench.html", "scheme"), ("bench-message.html", "message")]:
-                for name, (binary, start_env) in programs.items():
-                    r = run(xserver, server, binary, page, calls, start_env)
-                    seq, conc, blobs = samples[(name, transport)]
-                    seq += r["sequential"]
-                    conc += r["concurrent"]
-                    blobs += r["blobs"]
+        for run in range(runs):
+            order = list(programs) if run % 2 == 0 else list(reversed(programs))
+            for name in order:
+                load.append(os.getloadavg()[0])
+                for way, r in launch(xserver, server, programs[name], calls, rounds).items():
+                    key = way if name == "floor" else name
+                    s = samples.setdefault(key, {"sequential": [], "concurrent": [], "large": {}})
+                    s["sequential"] += r["sequential"]
+                    s["concurrent"] += r["concurrent"]
+                    for column, values in r["large"].items():
+                        s["large"].setdefault(column, []).extend(values)
+            print(f"run {run + 1}/{runs} done", file=sys.stderr)
     finally:
         server.close()
         xserver.close()
 
-    results = {key: (statistics.median(seq), statistics.median(conc), statistics.median(blobs) if blobs else None)
-               for key, (seq, conc, blobs) in samples.items()}
-    quartiles = {key: (quartile(seq), quartile(conc)) for key, (seq, conc, _) in samples.items()}
-    print(f"{'transport':<10}{'program':<8}{'sequential us/call':>20}{'concurrent us/call':>20}{'16 MiB MiB/s':>14}"
-          f"{'seq q1':>9}{'conc q1':>9}")
-    for (name, transport), (seq, conc, blob) in results.items():
-        blob_text = f"{blob:14.0f}" if blob is not None else f"{'-':>14}"
-        q_seq, q_conc = quartiles[(name, transport)]
-        print(f"{transport:<10}{name:<8}{seq:20.1f}{conc:20.1f}{blob_text}{q_seq:9.1f}{q_conc:9.1f}")
-    for transport in ["scheme", "message"]:
-        floor, shell = results[("floor", transport)], results[("shell", transport)]
-        line = f"{transport}: shell/floor sequential {shell[0] / floor[0]:.2f}, concurrent {shell[1] / floor[1]:.2f}"
-        if floor[2]:
-            line += f", 16 MiB throughput shell/floor {shell[2] / floor[2]:.2f}"
-        print(line)
+    rows = ["floor reply", "floor scheme", "shell default", "shell scheme", "shell message"]
+
+    def median(values):
+        # A way that cannot carry a kind of value reports null for it.
+        values = [v for v in values if v is not None]
+        return statistics.median(values) if values else None
+
+    med = {k: {"sequential": median(v["sequential"]), "concurrent": median(v["concurrent"]),
+               "large": {c: median(x) for c, x in v["large"].items()}} for k, v in samples.items()}
+    print(f"{runs} runs x {rounds} rounds x {calls} calls; load average while running: "
+          f"min {min(load):.2f}, median {statistics.median(load):.2f}, max {max(load):.2f}")
+    print()
+    print(f"{'way':<16}{'sequential us':>15}{'q1':>8}{'concurrent us':>15}{'q1':>8}")
+    for k in rows:
+        s = samples[k]
+        print(f"{k:<16}{med[k]['sequential']:15.1f}{quartile(s['sequential']):8.1f}"
+              f"{med[k]['concurrent']:15.1f}{quartile(s['concurrent']):8.1f}")
+    columns = list(samples["shell default"]["large"])
+    print()
+    print(f"{'MiB/s':<16}" + "".join(f"{c:>22}" for c in columns))
+    for k in rows:
+        print(f"{k:<16}" + "".join(f"{med[k]['large'][c]:22.0f}" if med[k]["large"][c] is not None
+                                   else f"{'-':>22}" for c in columns))
+
+    d, fr, fs, ss = med["shell default"], med["floor reply"], med["floor scheme"], med["shell scheme"]
+    print()
+    print(f"default / floor reply: sequential {d['sequential'] / fr['sequential']:.2f} (goal <= 1.10), "
+          f"concurrent {d['concurrent'] / fr['concurrent']:.2f} (goal <= 1.00)")
+    print("default / best floor throughput (goal >= 0.90): " + ", ".join(
+        f"{c} {d['large'][c] / max(x for x in (fr['large'][c], fs['large'][c]) if x is not None):.2f}"
+        for c in columns))
+    print(f"shell scheme / floor scheme: sequential {ss['sequential'] / fs['sequential']:.2f}, "
+          f"concurrent {ss['concurrent'] / fs['concurrent']:.2f} (goal <= 1.15)")
 
 
 if __name__ == "__main__":

@@ -60,20 +60,15 @@ std::string message_answer_script(const CommandAnswer& answer, std::uint32_t cal
   return "window.__SHELL_INTERNALS__.runCallback(" + std::to_string(target) + ", " + value + ")";
 }
 
-std::string message_answer_json(const CommandAnswer& answer, std::uint32_t callback, std::uint32_t error) {
-  const std::uint32_t target = answer.kind == CommandAnswer::Kind::Error ? error : callback;
-  std::string out = "{\"callback\":" + std::to_string(target) + ",\"payload\":";
-  if (answer.kind == CommandAnswer::Kind::Bytes)
-    out += bytes_json_array(answer.data);
-  else
-    out += answer.data;
-  out += '}';
-  return out;
+platform::MessageReply message_reply(CommandAnswer answer, std::uint32_t callback, std::uint32_t error) {
+  using Kind = platform::MessageReply::Kind;
+  const bool failed = answer.kind == CommandAnswer::Kind::Error;
+  return {answer.kind == CommandAnswer::Kind::Bytes ? Kind::Bytes : Kind::Json, failed ? error : callback,
+          std::move(answer.data)};
 }
 
-std::string message_error_json(const std::string& message) {
-  return "{\"consoleError\":" +
-         nlohmann::json(message).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "}";
+platform::MessageReply message_error_reply(const std::string& message) {
+  return {platform::MessageReply::Kind::ConsoleError, 0, message};
 }
 
 std::string message_error_script(const std::string& message) {

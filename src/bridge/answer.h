@@ -25,10 +25,10 @@ std::string message_answer_script(const CommandAnswer& answer, std::uint32_t cal
 // The script that reports an unparsable message through console.error.
 std::string message_error_script(const std::string& message);
 
-// The same two answers as JSON texts, for a transport that hands its answers
-// to the sending document's answer function: {"callback":id,"payload":value}
-// and {"consoleError":text}.
-std::string message_answer_json(const CommandAnswer& answer, std::uint32_t callback, std::uint32_t error);
-std::string message_error_json(const std::string& message);
+// The same two answers as replies, for a transport that hands its answers to
+// the sending document's answer function: the value (JSON text or bytes) for
+// the success or failure callback, and the text for console.error.
+platform::MessageReply message_reply(CommandAnswer answer, std::uint32_t callback, std::uint32_t error);
+platform::MessageReply message_error_reply(const std::string& message);
 
 }  // namespace lomira::bridge

@@ -61,6 +61,8 @@ std::vector<platform::UserScript> page_scripts(AppState& app, const config::Wind
   const platform::PlatformData& platform = app.platform().data();
   const std::vector<std::pair<std::string, std::string>> values = {
       {"__TEMPLATE_os_name__", value_expression(platform.os_name)},
+      {"__TEMPLATE_first_bridge_way__",
+       value_expression(platform.first_bridge_way == platform::BridgeWay::MessageChannel ? "message" : "scheme")},
       {"__TEMPLATE_fetch_channel_data_command__", value_expression(std::string(access::kChannelFetchCommand))},
       {"__TEMPLATE_path_separator__", value_expression(platform.path_separator)},
       {"__TEMPLATE_path_delimiter__", value_expression(platform.path_delimiter)},
@@ -139,22 +141,30 @@ void handle_ipc_message(AppState& app, platform::ScriptMessage message) {
   // reaches the sending document), else as a script run in the web view's page.
   std::string label = message.webview_label;
   auto reply = std::move(message.reply);
-  auto decoded = decode_message(message.body, std::move(*message.frame_url));
+  auto decoded = decode_message(message.body, std::move(*message.frame_url), message.payload_kind,
+                                std::move(message.payload));
   if (auto* error = std::get_if<std::string>(&decoded)) {
     if (reply)
-      reply(message_error_json(*error));
+      reply(message_error_reply(*error));
     else
       run_page_script(app, label, message_error_script(*error));
     return;
   }
-  CommandRequest& request = std::get<CommandRequest>(decoded);
-  Resolver resolver([&app, label, reply = std::move(reply), callback = request.callback,
-                     error = request.error](CommandAnswer answer) {
+  auto deliver = [&app, label, reply = std::move(reply)](CommandAnswer answer, std::uint32_t callback,
+                                                          std::uint32_t error) {
     if (reply)
-      reply(message_answer_json(answer, callback, error));
+      reply(message_reply(std::move(answer), callback, error));
     else
       run_page_script(app, label, message_answer_script(answer, callback, error));
-  });
+  };
+  if (auto* rejected = std::get_if<RejectedPayload>(&decoded)) {
+    deliver({CommandAnswer::Kind::Error, json(rejected->text).dump(-1, ' ', false, json::error_handler_t::replace)},
+            rejected->error, rejected->error);
+    return;
+  }
+  CommandRequest& request = std::get<CommandRequest>(decoded);
+  Resolver resolver([deliver = std::move(deliver), callback = request.callback, error = request.error](
+                        CommandAnswer answer) { deliver(std::move(answer), callback, error); });
   dispatch_request(app, std::move(request), message.webview_label, std::move(resolver));
 }
 

@@ -202,8 +202,11 @@ std::uint32_t u32_field(const json& object, const char* name) {
 
 }  // namespace
 
-std::variant<CommandRequest, std::string> decode_message(std::string_view text, std::string frame_url) {
-  // The arguments sit one level down, in the message's "payload".
+std::variant<CommandRequest, std::string, RejectedPayload> decode_message(std::string_view text, std::string frame_url,
+                                                                         platform::ScriptMessage::Payload payload_kind,
+                                                                         std::string payload) {
+  using Payload = platform::ScriptMessage::Payload;
+  // Arguments carried in the text sit one level down, in the message's "payload".
   auto parsed = parse_json(text, kMaxArgumentDepth + 1);
   if (auto* error = std::get_if<std::string>(&parsed)) return std::move(*error);
   json message = std::move(std::get<json>(parsed));
@@ -213,7 +216,7 @@ std::variant<CommandRequest, std::string> decode_message(std::string_view text, 
     out.command = string_field(message, "cmd");
     out.callback = u32_field(message, "callback");
     out.error = u32_field(message, "error");
-    out.body = std::move(const_cast<json&>(field(message, "payload")));
+    if (payload_kind == Payload::InText) out.body = std::move(const_cast<json&>(field(message, "payload")));
     if (auto it = message.find("options"); it != message.end() && !it->is_null()) {
       if (!it->is_object()) throw MessageError{invalid_type_message(*it, "struct Options")};
       if (auto h = it->find("headers"); h != it->end() && !h->is_null()) {
@@ -231,6 +234,20 @@ std::variant<CommandRequest, std::string> decode_message(std::string_view text, 
     return e.text;
   }
   out.page_url = std::move(frame_url);
+  if (payload_kind == Payload::InText) return out;
+
+  const bool bytes = payload_kind == Payload::Bytes;
+  std::erase_if(out.headers, [](const auto& header) { return equal_ignoring_case(header.first, "Content-Type"); });
+  out.headers.emplace_back("Content-Type", bytes ? "application/octet-stream" : "application/json");
+  if (bytes) {
+    out.body = Bytes{std::move(payload)};
+  } else if (payload.empty()) {
+    out.body = json::object();
+  } else {
+    auto parsed_payload = parse_json(payload, kMaxArgumentDepth);
+    if (auto* error = std::get_if<std::string>(&parsed_payload)) return RejectedPayload{out.error, std::move(*error)};
+    out.body = std::move(std::get<json>(parsed_payload));
+  }
   return out;
 }
 

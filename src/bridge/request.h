@@ -53,8 +53,23 @@ std::string command_from_url(std::string_view url);
 // otherwise.
 std::variant<CommandRequest, std::string> decode_scheme_request(const platform::SchemeRequest& request);
 
+// A message whose payload, sent beside its text, cannot be decoded: its text
+// goes to the message's failure callback, as the scheme answers a body it
+// cannot decode.
+struct RejectedPayload {
+  std::uint32_t error = 0;
+  std::string text;
+};
+
 // Decodes a text posted to the message handler; `frame_url` becomes the page
-// URL. The parser's message otherwise.
-std::variant<CommandRequest, std::string> decode_message(std::string_view text, std::string frame_url);
+// URL. The parser's message otherwise (for the page's console). With a payload
+// beside the text, the text's own `payload` member is not read: a JSON payload
+// is decoded as the scheme decodes a JSON body (empty: an empty object), bytes
+// are taken as they are, and the request carries the matching "Content-Type"
+// header over the caller's, as on the scheme.
+std::variant<CommandRequest, std::string, RejectedPayload> decode_message(
+    std::string_view text, std::string frame_url,
+    platform::ScriptMessage::Payload payload_kind = platform::ScriptMessage::Payload::InText,
+    std::string payload = {});
 
 }  // namespace lomira::bridge

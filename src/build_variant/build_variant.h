@@ -23,6 +23,11 @@ Fault injected_fault();
 // prompt (test shell only).
 bool mock_capture_devices();
 
+// Page calls take the "ipc" scheme first, as on macOS, instead of the
+// platform's own first way, so that the tests reach every way on this machine
+// (test shell only: LOMIRA_TEST_BRIDGE_WAY=scheme).
+bool bridge_scheme_first();
+
 // Extra command modules, registered after the built-in ones (test shell only).
 void register_extra_modules(ModuleRegistry& registry);
 

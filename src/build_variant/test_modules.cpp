@@ -11,6 +11,12 @@
 //     answers the number sent. Value i is recognisable: a JSON string whose
 //     characters run through the alphabet starting at letter (i % 26), or bytes
 //     (i + j) % 256.
+//   test_blob: {"kind": "json"|"bytes", "size": n} answers a value of exactly n
+//     bytes made as test_channel_stream makes value 0.
+//   test_measure: answers the body's size and, for bytes, their sum
+//     ({"size": n, "sum": s}); for a JSON string, its length in bytes.
+//   test_way: the way the call came: "scheme" when it carries the Origin
+//     header every scheme request has, else "message".
 #include "build_variant/test_modules.h"
 
 #include <string>
@@ -41,9 +47,8 @@ void echo(bridge::Invocation& inv) {
 }
 
 std::string json_value_of_size(std::size_t index, std::size_t size) {
-  std::string text = "\"";
-  for (std::size_t j = 0; j + 2 < size; ++j) text += static_cast<char>('a' + (index + j) % 26);
-  text += '"';
+  std::string text(size, '"');
+  for (std::size_t j = 0; j + 2 < size; ++j) text[j + 1] = static_cast<char>('a' + (index + j) % 26);
   return text;
 }
 
@@ -51,6 +56,26 @@ std::string bytes_of_size(std::size_t index, std::size_t size) {
   std::string bytes(size, '\0');
   for (std::size_t j = 0; j < size; ++j) bytes[j] = static_cast<char>((index + j) % 256);
   return bytes;
+}
+
+void blob(bridge::Invocation& inv) {
+  bridge::Args args(inv);
+  const auto size = static_cast<std::size_t>(args.required("size").get<double>());
+  if (args.optional_string("kind").value_or("json") == "bytes")
+    inv.resolver.resolve_bytes(bytes_of_size(0, size));
+  else
+    inv.resolver.resolve_json_text(json_value_of_size(0, std::max<std::size_t>(size, 2)));
+}
+
+void measure(bridge::Invocation& inv) {
+  if (const auto* bytes = std::get_if<bridge::Bytes>(&inv.body)) {
+    std::uint32_t sum = 0;
+    for (unsigned char c : bytes->data) sum += c;
+    inv.resolver.resolve(json{{"size", bytes->data.size()}, {"sum", sum}});
+    return;
+  }
+  const json& value = std::get<json>(inv.body);
+  inv.resolver.resolve(json{{"size", value.is_string() ? value.get_ref<const std::string&>().size() : 0}});
 }
 
 void stream(bridge::Invocation& inv) {
@@ -75,6 +100,11 @@ void stream(bridge::Invocation& inv) {
 
 void register_test_modules(ModuleRegistry& registry) {
   registry.add_app_command("test_echo", echo);
+  registry.add_app_command("test_blob", blob);
+  registry.add_app_command("test_measure", measure);
+  registry.add_app_command("test_way", [](bridge::Invocation& inv) {
+    inv.resolver.resolve(bridge::find_header(inv.headers, "Origin") ? "scheme" : "message");
+  });
   registry.add_app_command("test_channel_stream", [](bridge::Invocation& inv) {
     bridge::Args args(inv);
     if (args.optional_string("thread").value_or("main") == "worker")

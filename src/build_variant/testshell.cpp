@@ -1,8 +1,9 @@
 // The test shell: the product program with its start address taken from
 // LOMIRA_TEST_START_URL, faults injectable through LOMIRA_TEST_FAULT
 // ("context", "running", "setup") for the tests of the fatal start-up paths,
-// a store and an instance of its own per home, and a probe of the failure
-// page (LOMIRA_TEST_FAILURE_PROBE).
+// a store and an instance of its own per home, a probe of the failure page
+// (LOMIRA_TEST_FAILURE_PROBE), and page calls sent over the "ipc" scheme
+// first with LOMIRA_TEST_BRIDGE_WAY=scheme.
 #include <cstdlib>
 #include <string>
 
@@ -27,6 +28,11 @@ Fault injected_fault() {
 }
 
 bool mock_capture_devices() { return true; }
+
+bool bridge_scheme_first() {
+  const char* way = std::getenv("LOMIRA_TEST_BRIDGE_WAY");
+  return way && std::string(way) == "scheme";
+}
 
 void register_extra_modules(ModuleRegistry& registry) { register_test_modules(registry); }
 

@@ -49,18 +49,33 @@ using SchemeHandler = std::function<void(SchemeRequest request, SchemeResponder 
 
 // ---- script messages ---------------------------------------------------------
 
+// One answer to a script message, for the answer function the sending document
+// gave with it: a JSON value or bytes for the page callback `target`, or a text
+// for the page's console.error.
+struct MessageReply {
+  enum class Kind : std::uint8_t { Json = 0, Bytes = 1, ConsoleError = 2 };
+  Kind kind = Kind::Json;
+  std::uint32_t target = 0;
+  std::string data;  // the JSON text, the bytes, or the console text
+};
+
 struct ScriptMessage {
   std::string webview_label;
   std::string body;
   // The URL of the frame that sent the message at the time it sent it; nullopt
   // when the backend cannot establish it (such messages must not be admitted).
   std::optional<std::string> frame_url;
-  // Answers this message with a JSON text, handed (parsed) to the answer
-  // function the sending document gave with the message, provided that
-  // document is still its frame's current one. Callable from any thread; only
-  // the first call counts. Empty when the backend cannot answer this way: the
-  // answer then runs as a script in the web view's page.
-  std::function<void(std::string json)> reply;
+  // Answers this message, provided the sending document is still its frame's
+  // current one. Callable from any thread; only the first call counts. Empty
+  // when the backend cannot answer this way: the answer then runs as a script
+  // in the web view's page.
+  std::function<void(MessageReply reply)> reply;
+  // Where the command's payload is: inside the message text (its `payload`
+  // member), or beside it, as the scheme carries a request body: a JSON text or
+  // bytes.
+  enum class Payload { InText, Json, Bytes };
+  Payload payload_kind = Payload::InText;
+  std::string payload;
 };
 using ScriptMessageHandler = std::function<void(ScriptMessage)>;
 

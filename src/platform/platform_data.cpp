@@ -86,12 +86,14 @@ PredefinedItemData PlatformData::predefined(menu::PredefinedKind kind) const {
 }
 
 const PlatformData& macos_platform_data() {
-  static const PlatformData data{"macos", Modifier::Super, "/", ":", standard_menu(), macos_items()};
+  static const PlatformData data{"macos", Modifier::Super, "/", ":", standard_menu(), macos_items(),
+                                 BridgeWay::Scheme};
   return data;
 }
 
 const PlatformData& linux_platform_data() {
-  static const PlatformData data{"linux", Modifier::Control, "/", ":", standard_menu(), linux_items()};
+  static const PlatformData data{"linux", Modifier::Control, "/", ":", standard_menu(), linux_items(),
+                                 BridgeWay::MessageChannel};
   return data;
 }
 

@@ -27,6 +27,12 @@ struct StandardSubmenu {
   std::vector<menu::PredefinedKind> items;
 };
 
+// The way a page's command calls take first. The message channel is used
+// only where the engine side has set it up for the document; otherwise, and
+// where the scheme comes first, calls go over the "ipc" scheme and, once that
+// fails in a document, over the script message interface.
+enum class BridgeWay { MessageChannel, Scheme };
+
 struct PlatformData {
   std::string os_name;             // "linux", "macos"
   menu::Modifier command_modifier;  // what CmdOrCtrl and "Cmd" in menu tables mean
@@ -35,6 +41,9 @@ struct PlatformData {
   std::vector<StandardSubmenu> app_menu;
   PredefinedItemData predefined(menu::PredefinedKind kind) const;
   std::vector<PredefinedItemData> predefined_items;  // indexed by PredefinedKind
+  // On WebKitGTK a round trip over the frame message channel costs a third of
+  // one over a custom scheme; on macOS the scheme handler is the fast path.
+  BridgeWay first_bridge_way = BridgeWay::Scheme;
 };
 
 const PlatformData& linux_platform_data();

@@ -1,6 +1,13 @@
-"""The page bridge end to end: injected globals, both transports of the command
-request protocol, the access decision for the calling page, decoding errors,
-the invoke key, and channels. Pages come from tests/e2e/pages/bridge."""
+"""The page bridge end to end: injected globals, every way a command call can
+take, the access decision for the calling page, decoding errors, the invoke
+key, and channels. Pages come from tests/e2e/pages/bridge.
+
+A call takes one of three ways, and the page must see the same on each: the
+platform's first way (on Linux the frame message channel), the "ipc" scheme
+(forced first in the test shell with LOMIRA_TEST_BRIDGE_WAY=scheme), and the
+message interface after the scheme failed (the scheme forced first, and a
+content-security policy that blocks it: the "-csp" pages). Tests of calls run
+over each way with the same expectations."""
 import shutil
 import subprocess
 from pathlib import Path
@@ -13,9 +20,26 @@ SCRIPTS = Path(__file__).resolve().parents[2] / "src" / "bridge" / "scripts"
 KEY_MISMATCH_LINE = "command request dropped: its invoke key does not match this launch's key"
 READ_ONLY = {"writable": False, "enumerable": False, "configurable": False, "accessor": False}
 
+# way: (environment of the app, suffix of the page's name, what test_way answers)
+WAYS = {
+    "default": ({}, "", "message"),
+    "scheme": ({"LOMIRA_TEST_BRIDGE_WAY": "scheme"}, "", "scheme"),
+    "message": ({"LOMIRA_TEST_BRIDGE_WAY": "scheme"}, "-csp", "message"),
+}
 
-def page_report(xserver, server, start_url, timeout=60, match=None):
-    app = App(xserver, start_url)
+
+@pytest.fixture(params=list(WAYS))
+def way(request):
+    return request.param
+
+
+def way_page(way, name):
+    """The page `name` ("protocol" for protocol.html) as loaded for `way`."""
+    return f"{name}{WAYS[way][1]}.html"
+
+
+def page_report(xserver, server, start_url, timeout=60, match=None, env=None):
+    app = App(xserver, start_url, env=env)
     try:
         report = server.wait_report(timeout=timeout, match=match or (lambda r: "frame" not in r))
         assert "pageError" not in report, report["pageError"]
@@ -56,7 +80,7 @@ def test_globals_are_read_only_and_frames_have_no_bridge(xserver, server):
     assert report["metadata"] == {"currentWindow": {"label": "main"}, "currentWebview": {"label": "main"}}
     assert report["path"] == {"sep": "/", "delimiter": ":"}
     assert report["convertFileSrc"] == "ipc://localhost/a%20b%2Fc asset://localhost/x"
-    assert report["print"] and not report["hook"]
+    assert report["print"] and not report["hook"] and not report["channel"]
     # The key never shows: not in function texts, not to a page that replaced
     # fetch, Headers or JSON.stringify before calling.
     assert report["keyTextLeaks"] == 0 and report["keySeen"] == []
@@ -71,7 +95,7 @@ def test_globals_are_read_only_and_frames_have_no_bridge(xserver, server):
         assert frame["globals"] == [] and frame["messageHandler"] is False, frame
 
 
-def check_protocol(r, transport):
+def check_protocol(r):
     assert r["version"] == {"ok": True, "value": "0.1.0"}
     assert r["name"] == {"ok": True, "value": "lomira-ai"}
     assert r["shell_version"] == {"ok": True, "value": "2.10.3"}
@@ -93,15 +117,12 @@ def check_protocol(r, transport):
     for cmd, text in refusals.items():
         assert r["refused " + cmd] == {"ok": False, "error": text}, cmd
 
-    scheme = transport == "scheme"
-    octet = {"contentType": "application/octet-stream"} if scheme else {}
-
+    # Binary payloads arrive as bytes with the octet-stream content type, any
+    # other as JSON.
     def binary(values):
-        # Over the scheme binary payloads arrive as bytes; over the message
-        # handler as arrays of numbers.
-        return {"bytes": values, **octet} if scheme else {"json": values}
+        return {"bytes": values, "contentType": "application/octet-stream"}
 
-    json_type = {"contentType": "application/json"} if scheme else {}
+    json_type = {"contentType": "application/json"}
     assert r["echo none"]["value"] == {"json": {}, **json_type}
     assert r["echo ArrayBuffer"]["value"] == binary([1, 2, 255])
     assert r["echo Uint8Array"]["value"] == binary([3, 4])
@@ -113,6 +134,20 @@ def check_protocol(r, transport):
         "text": "ünïcødé \u2028 ' \" \\"}, **json_type}
     assert r["echo header"]["value"]["xTest"] == "hello"
     assert r["echo Headers"]["value"]["xTest"] == "from Headers"
+    # The shell's own content type wins over the caller's.
+    assert r["echo header content type"]["value"]["contentType"] == "application/json"
+    # A payload the shell cannot decode is refused with the parser's text.
+    assert r["lone surrogate"] == {"ok": False, "error": (
+        "parse error at line 1, column 16: syntax error while parsing value - invalid string: surrogate "
+        "U+D800..U+DBFF must be followed by U+DC00..U+DFFF; last read: '\"\\ud800\"'")}
+
+    # Large values arrive whole, answers of bytes as an ArrayBuffer.
+    size = 5 * 1024 * 1024
+    assert r["small bytes answer"] == {"ok": True, "value": {"form": "ArrayBuffer", "size": 3, "whole": True}}
+    assert r["large bytes answer"] == {"ok": True, "value": {"form": "ArrayBuffer", "size": size, "whole": True}}
+    assert r["large JSON answer"] == {"ok": True, "value": {"form": "string", "size": size - 2, "whole": True}}
+    assert r["large bytes payload"] == {"ok": True, "value": {"size": size, "sum": r["large bytes payload sum"]}}
+    assert r["large JSON payload"] == {"ok": True, "value": {"size": size}}
 
     assert r["fetch without header"] == {"ok": False, "error": "missing channel id header"}
     assert r["fetch non-numeric"] == {"ok": False, "error": "missing channel id header"}
@@ -129,30 +164,37 @@ def check_protocol(r, transport):
     assert r["concurrent"] is True
 
 
-def test_commands_over_the_ipc_scheme(xserver, server):
-    app, report = page_report(xserver, server, server.url("bridge/protocol.html"))
+def test_commands_answer_the_same_over_every_way(xserver, server, way):
+    env, _, came = WAYS[way]
+    app, report = page_report(xserver, server, server.url("bridge/" + way_page(way, "protocol")), env=env)
     app.close()
-    check_protocol(report, "scheme")
+    assert report["way"] == {"ok": True, "value": came}
+    check_protocol(report)
+    fallbacks = [w for w in report["warnings"] if "custom-protocol channel failed" in w]
+    if way == "message":
+        # One warning, at the first call; every later call went straight to
+        # the message interface.
+        assert len(fallbacks) == 1
+    else:
+        assert report["warnings"] == []
+
+
+def test_the_message_channel_comes_first_whatever_the_page_policy(xserver, server):
+    # By default a page whose policy blocks the scheme never tries it.
+    app, report = page_report(xserver, server, server.url("bridge/protocol-csp.html"))
+    app.close()
+    assert report["way"] == {"ok": True, "value": "message"}
+    check_protocol(report)
     assert report["warnings"] == []
 
 
-def test_commands_over_the_message_handler_when_the_scheme_is_blocked(xserver, server):
-    app, report = page_report(xserver, server, server.url("bridge/protocol-csp.html"))
-    app.close()
-    check_protocol(report, "message")
-    # One warning, at the first call; every later call went straight to the
-    # message handler.
-    fallbacks = [w for w in report["warnings"] if "custom-protocol channel failed" in w]
-    assert len(fallbacks) == 1
-
-
-@pytest.mark.parametrize("page", ["hostile.html", "hostile-csp.html"])
-def test_a_hostile_page_never_sees_the_invoke_key(xserver, server, page):
+def test_a_hostile_page_never_sees_the_invoke_key(xserver, server, way):
     """Before its first call the page wraps every built-in the bridge could use
     and plants getters and setters on Object.prototype (every fetch option,
     Symbol.iterator, the header names) and Array.prototype; none of them is
     ever handed the key, and every call still gets its answer."""
-    app, r = page_report(xserver, server, server.url(f"bridge/{page}"))
+    env, _, came = WAYS[way]
+    app, r = page_report(xserver, server, server.url("bridge/" + way_page(way, "hostile")), env=env)
     app.close()
     # The traps work: a request of the page's own with a key-shaped text is
     # seen through the fetch options, the record's iterator and Headers' pairs.
@@ -162,11 +204,14 @@ def test_a_hostile_page_never_sees_the_invoke_key(xserver, server, page):
     assert r["findings"] == []
     calls = r["results"]
     assert "pageError" not in calls, calls["pageError"]
+    assert calls["way"] == {"ok": True, "value": came}
     assert calls["version"] == {"ok": True, "value": "0.1.0"}
     assert calls["echo"]["value"]["json"] == {"text": "plain"}
     for form in ["object", "Headers", "pairs"]:
         assert calls["headers " + form]["value"]["xTest"] == form, form
     assert calls["refused"] == {"ok": False, "error": "Command plugin:window|set_title not allowed by ACL"}
+    assert calls["bytes"]["value"] == {"bytes": [1, 2, 3], "contentType": "application/octet-stream"}
+    assert calls["bytes answer"] == {"ok": True, "value": 3}
     assert calls["concurrent"] == 5
 
 
@@ -213,9 +258,9 @@ def test_decoding_errors_and_a_wrong_invoke_key(xserver, server):
     assert mismatch == [KEY_MISMATCH_LINE] * 2
 
 
-@pytest.mark.parametrize("page", ["remote.html", "remote-csp.html"])
 @pytest.mark.parametrize("origin", ["host", "port"])
-def test_a_page_of_another_origin_is_refused(xserver, server, page, origin):
+def test_a_page_of_another_origin_is_refused(xserver, server, way, origin):
+    page = way_page(way, "remote")
     if origin == "host":
         other, target = None, f"http://localhost:{server.port}/bridge/{page}"
     else:
@@ -223,7 +268,7 @@ def test_a_page_of_another_origin_is_refused(xserver, server, page, origin):
         target = other.url(f"bridge/{page}")
     try:
         reports = other or server
-        app = App(xserver, server.url(f"bridge/goto.html#{target}"))
+        app = App(xserver, server.url(f"bridge/goto.html#{target}"), env=WAYS[way][0])
         try:
             r = reports.wait_report(timeout=30)
         finally:
@@ -239,9 +284,9 @@ def test_a_page_of_another_origin_is_refused(xserver, server, page, origin):
     assert r["fetch"] == {"ok": False, "error": "data not found"}
 
 
-@pytest.mark.parametrize("page", ["channels.html", "channels-csp.html"])
-def test_channel_values_arrive_whole_and_in_order(xserver, server, page):
-    app, r = page_report(xserver, server, server.url(f"bridge/{page}"), timeout=120)
+def test_channel_values_arrive_whole_and_in_order(xserver, server, way):
+    app, r = page_report(xserver, server, server.url("bridge/" + way_page(way, "channels")), timeout=120,
+                         env=WAYS[way][0])
     app.close()
     for thread in ["main", "worker"]:
         s = r[thread]
@@ -255,7 +300,5 @@ def test_channel_values_arrive_whole_and_in_order(xserver, server, page):
                 # ones only after their fetch.
                 assert v["beforeEnd"] == inline, (thread, v)
             if v["kind"] == "bytes":
-                # Parked bytes fetched over the message handler arrive as a list.
-                expected = "Array" if (not inline and page == "channels-csp.html") else "ArrayBuffer"
-                assert v["form"] == expected, (thread, v)
+                assert v["form"] == "ArrayBuffer", (thread, v)
     assert r["queueEmpty"] == {"ok": False, "error": "data not found"}

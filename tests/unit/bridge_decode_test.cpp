@@ -212,5 +212,36 @@ TEST(BridgeDecode, Messages) {
   EXPECT_TRUE(std::get<std::string>(broken).starts_with("parse error")) << std::get<std::string>(broken);
 }
 
+// A payload sent beside the text is read as the scheme reads a body, and the
+// request carries the content type the scheme would give it.
+TEST(BridgeDecode, MessagesWithThePayloadBeside) {
+  using Payload = platform::ScriptMessage::Payload;
+  const std::string text = R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"k",)"
+                           R"("options":{"headers":{"X-Test":"t","content-type":"text/plain"}}})";
+  auto bytes = decode_message(text, "u", Payload::Bytes, std::string("\0\x01\xff", 3));
+  ASSERT_TRUE(std::holds_alternative<CommandRequest>(bytes));
+  const auto& b = std::get<CommandRequest>(bytes);
+  EXPECT_EQ(std::get<Bytes>(b.body).data, std::string("\0\x01\xff", 3));
+  EXPECT_EQ(b.headers, (platform::Headers{{"X-Test", "t"}, {"Content-Type", "application/octet-stream"}}));
+
+  auto value = decode_message(text, "u", Payload::Json, R"({"a":[1]})");
+  ASSERT_TRUE(std::holds_alternative<CommandRequest>(value));
+  EXPECT_EQ(std::get<json>(std::get<CommandRequest>(value).body), json({{"a", json::array({1})}}));
+  EXPECT_EQ(*find_header(std::get<CommandRequest>(value).headers, "content-type"), "application/json");
+
+  auto empty = decode_message(text, "u", Payload::Json, "");
+  ASSERT_TRUE(std::holds_alternative<CommandRequest>(empty));
+  EXPECT_EQ(std::get<json>(std::get<CommandRequest>(empty).body), json::object());
+
+  // A broken payload goes to the failure callback; a broken text to the console.
+  auto broken = decode_message(text, "u", Payload::Json, "[1,");
+  ASSERT_TRUE(std::holds_alternative<RejectedPayload>(broken));
+  EXPECT_EQ(std::get<RejectedPayload>(broken).error, 2u);
+  EXPECT_TRUE(std::get<RejectedPayload>(broken).text.starts_with("parse error")) << std::get<RejectedPayload>(broken).text;
+  auto no_key = decode_message(R"({"cmd":"c","callback":1,"error":2})", "u", Payload::Json, "[1,");
+  ASSERT_TRUE(std::holds_alternative<std::string>(no_key));
+  EXPECT_EQ(std::get<std::string>(no_key), "missing field `__SHELL_INVOKE_KEY__`");
+}
+
 }  // namespace
 }  // namespace lomira::bridge

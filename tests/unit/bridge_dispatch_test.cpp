@@ -297,30 +297,67 @@ TEST(BridgeMessage, UnknownSenderUnparsableMessageAndAnswer) {
   EXPECT_EQ(scripts[2], R"(window.__SHELL_INTERNALS__.runCallback(4, "Command plugin:app|version not allowed by ACL"))");
 }
 
-// A backend that can reply to the message gets every answer as a JSON text for
-// the sending document's answer function; nothing runs in the page.
+// A backend that can reply to the message gets every answer as a reply for the
+// sending document's answer function; nothing runs in the page.
 TEST(BridgeMessage, AnswersThroughTheReply) {
+  using Kind = platform::MessageReply::Kind;
+  using Payload = platform::ScriptMessage::Payload;
   BridgeShell shell;
   auto& view = shell.add_webview();
+  const std::string key = std::string(BridgeShell::kInvokeKey);
   const std::string good = R"({"cmd":"plugin:app|version","callback":3,"error":4,"payload":{},)"
-                           R"("__SHELL_INVOKE_KEY__":")" + std::string(BridgeShell::kInvokeKey) + R"("})";
-  std::vector<std::string> replies;
-  auto message = [&](std::string body, std::string url) {
-    platform::ScriptMessage m{"main", std::move(body), std::move(url)};
-    m.reply = [&replies](std::string json) { replies.push_back(std::move(json)); };
+                           R"("__SHELL_INVOKE_KEY__":")" + key + R"("})";
+  std::vector<platform::MessageReply> replies;
+  auto message = [&](std::string body, std::string url, Payload kind = Payload::InText, std::string payload = {}) {
+    platform::ScriptMessage m;
+    m.webview_label = "main";
+    m.body = std::move(body);
+    m.frame_url = std::move(url);
+    m.reply = [&replies](platform::MessageReply reply) { replies.push_back(std::move(reply)); };
+    m.payload_kind = kind;
+    m.payload = std::move(payload);
     return m;
   };
   handle_ipc_message(shell.app, message(R"({"cmd":5})", "https://lomira.ai/"));
   handle_ipc_message(shell.app, message(good, "https://lomira.ai/chat"));
   handle_ipc_message(shell.app, message(good, "https://evil.example/"));
+  // With the payload beside the text, as the scheme carries a body: one that
+  // cannot be parsed is refused to the failure callback with the parser's
+  // text, as the scheme refuses it.
+  const std::string envelope = R"({"cmd":"plugin:app|version","callback":7,"error":8,"__SHELL_INVOKE_KEY__":")" +
+                               key + R"("})";
+  handle_ipc_message(shell.app, message(envelope, "https://lomira.ai/", Payload::Json, "{broken"));
+  handle_ipc_message(shell.app, message(envelope, "https://lomira.ai/", Payload::Json, ""));
   shell.platform.run_pending();
   EXPECT_TRUE(view.evaluated().empty());
-  EXPECT_EQ(replies, (std::vector<std::string>{
-                         R"({"consoleError":"invalid type: integer `5`, expected a string"})",
-                         R"({"callback":3,"payload":"0.1.0"})",
-                         R"({"callback":4,"payload":"Command plugin:app|version not allowed by ACL"})"}));
-  EXPECT_EQ(message_answer_json({CommandAnswer::Kind::Bytes, std::string("\x01\xfe", 2)}, 5, 6),
-            R"({"callback":5,"payload":[1,254]})");
+  ASSERT_EQ(replies.size(), 5u);
+  EXPECT_EQ(replies[0].kind, Kind::ConsoleError);
+  EXPECT_EQ(replies[0].data, "invalid type: integer `5`, expected a string");
+  EXPECT_EQ(replies[1].kind, Kind::Json);
+  EXPECT_EQ(replies[1].target, 3u);
+  EXPECT_EQ(replies[1].data, R"("0.1.0")");
+  EXPECT_EQ(replies[2].kind, Kind::Json);
+  EXPECT_EQ(replies[2].target, 4u);
+  EXPECT_EQ(replies[2].data, R"("Command plugin:app|version not allowed by ACL")");
+  EXPECT_EQ(replies[3].kind, Kind::Json);
+  EXPECT_EQ(replies[3].target, 8u);
+  EXPECT_EQ(replies[3].data, nlohmann::json(std::get<std::string>(decode_scheme_request(platform::SchemeRequest{
+                                                "main", "POST", "ipc://localhost/plugin%3Aapp%7Cversion",
+                                                {{"Content-Type", "application/json"},
+                                                 {"Shell-Invoke-Key", key},
+                                                 {"Origin", "https://lomira.ai"},
+                                                 {"Shell-Callback", "7"},
+                                                 {"Shell-Error", "8"}},
+                                                "{broken"})))
+                                 .dump());
+  EXPECT_EQ(replies[4].target, 7u);
+  EXPECT_EQ(replies[4].data, R"("0.1.0")");
+
+  // Byte answers stay bytes.
+  const platform::MessageReply bytes = message_reply({CommandAnswer::Kind::Bytes, std::string("\x01\xfe", 2)}, 5, 6);
+  EXPECT_EQ(bytes.kind, Kind::Bytes);
+  EXPECT_EQ(bytes.target, 5u);
+  EXPECT_EQ(bytes.data, std::string("\x01\xfe", 2));
 }
 
 }  // namespace

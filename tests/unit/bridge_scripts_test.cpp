@@ -127,6 +127,19 @@ TEST(BridgeScripts, ModuleScriptsZoomAndPrototypeFreeze) {
   EXPECT_NE(labelled[3].source.find(R"(currentWebview: { label: "side\"view" })"), std::string::npos);
 }
 
+// Which way calls take first is the platform's: the frame message channel on
+// Linux, the scheme on macOS.
+TEST(BridgeScripts, FirstWayComesFromThePlatform) {
+  BridgeShell shell;
+  register_modules(shell);
+  config::WindowRecord record;
+  EXPECT_NE(page_scripts(shell.app, record, "main")[2].source.find(R"(const firstWay = JSON.parse('"message"');)"),
+            std::string::npos);
+  shell.platform.platform_data = &platform::macos_platform_data();
+  EXPECT_NE(page_scripts(shell.app, record, "main")[2].source.find(R"(const firstWay = JSON.parse('"scheme"');)"),
+            std::string::npos);
+}
+
 TEST(BridgeScripts, PrototypeFreezeWhenConfigured) {
   config::AppContext context = config::build_app_context("https://lomira.ai/");
   context.config.app.security.freeze_object_prototype = true;

@@ -17,11 +17,18 @@ const nativeSetTimeout = setTimeout;
 const nativeCrypto = window.crypto;
 const getRandomValues = nativeCrypto.getRandomValues;
 
-const randomWord = new Uint32Array(1);
+// Identifiers are 32-bit values from the cryptographic random source, drawn
+// 256 at a time.
+const randomWords = new Uint32Array(256);
+let randomLeft = 0;
 
 function randomIdentifier() {
-  apply(getRandomValues, nativeCrypto, [randomWord]);
-  return randomWord[0];
+  if (randomLeft === 0) {
+    apply(getRandomValues, nativeCrypto, [randomWords]);
+    randomLeft = randomWords.length;
+  }
+  randomLeft -= 1;
+  return randomWords[randomLeft];
 }
 
 function transformCallback(callback, once = false) {

@@ -1,7 +1,12 @@
-// `postMessage`: sends a command message to the shell. The first way is a POST
-// on the "ipc" scheme; if that fails once (a content-security policy that
-// forbids the scheme, say), the message and every later one of this document
-// go through `window.ipc.postMessage` instead: only that flag decides the way.
+// `postMessage`: sends a command message to the shell. Which way a message
+// takes is the platform's choice, filled in below:
+// - "message": over the frame message channel whenever the platform has set it
+//   up for this document (the text, with the payload beside it as the scheme
+//   would send its body: bytes as bytes, anything else as a JSON text);
+// - otherwise (and always with "scheme") a POST on the "ipc" scheme; if that
+//   fails once (a content-security policy that forbids the scheme, say), the
+//   message and every later one of this document go through the message
+//   interface instead: only that flag decides between these two.
 //
 // The invoke key stays inside this function scope. Page code must never be
 // handed it, so:
@@ -18,10 +23,21 @@
 // - on the message interface the key is added to the finished text.
 (function () {
   const invokeKey = __TEMPLATE_invoke_key__;
+  const firstWay = __TEMPLATE_first_bridge_way__;
   let customProtocolIpcFailed = false;
+
+  // The frame message channel, handed over by the message interface's script
+  // when the platform set one up for this document, and taken away from the
+  // window before any page script runs.
+  const handedOver = Object.getOwnPropertyDescriptor(window, '__SHELL_IPC_CHANNEL__');
+  const channel = handedOver && typeof handedOver.value === 'function' ? handedOver.value : null;
+  if (handedOver) {
+    delete window.__SHELL_IPC_CHANNEL__;
+  }
 
   const apply = Reflect.apply;
   const createObject = Object.create;
+  const assign = Object.assign;
   const getPrototypeOf = Object.getPrototypeOf;
   const getter = (prototype, name) => Object.getOwnPropertyDescriptor(prototype, name).get;
   const stringify = JSON.stringify;
@@ -44,6 +60,7 @@
     getter(DataView.prototype, 'byteOffset'),
     getter(DataView.prototype, 'byteLength')
   ];
+  const objectToString = Object.prototype.toString;
   const mapSize = getter(Map.prototype, 'size');
   const mapForEach = Map.prototype.forEach;
   const stringSlice = String.prototype.slice;
@@ -57,7 +74,7 @@
   const responseJson = Response.prototype.json;
   const responseText = Response.prototype.text;
   const responseArrayBuffer = Response.prototype.arrayBuffer;
-    const internals = window.__SHELL_INTERNALS__;
+  const internals = window.__SHELL_INTERNALS__;
   // The last member of every message-interface text.
   const keyMember = ',"__SHELL_INVOKE_KEY__":' + stringify(invokeKey) + '}';
   // The shell's own request headers, set over any of the caller's.
@@ -69,7 +86,9 @@
     'shell-invoke-key': true
   };
 
-  // Brand checks: true only for the engine's own objects of that kind.
+  // Brand checks: true only for the engine's own objects of that kind. The
+  // object's tag is looked at first, so that ordinary objects cost no thrown
+  // exception.
   function hasBrand(read, value) {
     try {
       apply(read, value, []);
@@ -79,8 +98,12 @@
     }
   }
 
+  function isKind(value, tag, read) {
+    return apply(objectToString, value, []) === tag && hasBrand(read, value);
+  }
+
   function isArrayBuffer(value) {
-    return typeof value === 'object' && value !== null && hasBrand(arrayBufferByteLength, value);
+    return typeof value === 'object' && value !== null && isKind(value, '[object ArrayBuffer]', arrayBufferByteLength);
   }
 
   function isBinary(value) {
@@ -92,7 +115,7 @@
       return new NativeUint8Array(value);
     }
     if (isView(value)) {
-      const view = hasBrand(typedArrayView[0], value) ? typedArrayView : dataViewView;
+      const view = apply(typedArrayTag, value, []) !== undefined ? typedArrayView : dataViewView;
       return new NativeUint8Array(apply(view[0], value, []), apply(view[1], value, []), apply(view[2], value, []));
     }
     return apply(uint8ArrayFrom, NativeUint8Array, [value]);
@@ -102,7 +125,7 @@
     if (typeof value !== 'object' || value === null) {
       return value;
     }
-    if (hasBrand(mapSize, value)) {
+    if (isKind(value, '[object Map]', mapSize)) {
       const entries = createObject(null);
       apply(mapForEach, value, [(entry, name) => { entries[name] = entry; }]);
       return entries;
@@ -198,30 +221,50 @@
     apply(promiseThen, apply(nativeFetch, window, [url, init]), [answered, fallBack]);
   }
 
-  function sendOverMessageHandler(message) {
+  // The message interface. Over the frame message channel the payload goes
+  // beside the text, as the scheme sends its body; the script message handler
+  // takes a text only, with byte payloads as arrays of numbers.
+  function sendOverMessageInterface(message) {
+    // Made without prototype, so that nothing a page plants on Object.prototype
+    // (toJSON, setters) takes part in building the text.
     const options = message.options;
-    const payload = isBinary(message.payload)
-      ? apply(arrayFrom, NativeArray, [bytesOf(message.payload)])
-      : message.payload;
-    const sentOptions = options
-      ? {
-          ...options,
-          headers: options.headers ? copyCallerHeaders(options.headers, createObject(null)) : undefined,
-          customProtocolIpcBlocked: customProtocolIpcFailed
-        }
-      : { customProtocolIpcBlocked: customProtocolIpcFailed };
+    const sentOptions = options ? assign(createObject(null), options) : createObject(null);
+    if (options) {
+      sentOptions.headers = options.headers
+        ? copyCallerHeaders(options.headers, createObject(null), shellHeaderNames)
+        : undefined;
+    }
+    sentOptions.customProtocolIpcBlocked = customProtocolIpcFailed;
+    const envelope = createObject(null);
+    envelope.cmd = message.cmd;
+    envelope.callback = message.callback;
+    envelope.error = message.error;
+    envelope.options = sentOptions;
+    let beside;
+    if (channel !== null) {
+      beside = encodePayload(message.payload).data;
+      if (beside === undefined) {
+        beside = '';
+      }
+    } else {
+      envelope.payload = isBinary(message.payload)
+        ? apply(arrayFrom, NativeArray, [bytesOf(message.payload)])
+        : message.payload;
+    }
     // The key is added to the finished text, so the replacer (and whatever
     // page code it calls) never meets it.
-    const text = stringify(
-      { cmd: message.cmd, callback: message.callback, error: message.error, options: sentOptions, payload },
-      replacer
-    );
-    window.ipc.postMessage(apply(stringSlice, text, [0, -1]) + keyMember);
+    const text = stringify(envelope, replacer);
+    const sent = apply(stringSlice, text, [0, -1]) + keyMember;
+    if (channel !== null) {
+      channel(sent, beside);
+    } else {
+      window.ipc.postMessage(sent);
+    }
   }
 
   function send(message) {
-    if (customProtocolIpcFailed) {
-      sendOverMessageHandler(message);
+    if ((channel !== null && firstWay === 'message') || customProtocolIpcFailed) {
+      sendOverMessageInterface(message);
     } else {
       sendOverScheme(message);
     }

@@ -1,36 +1,45 @@
 // The message interface: `window.ipc.postMessage(text)` hands a text to the
-// shell's "ipc" message handler. On Linux the web process extension leaves a
-// one-shot function under __SHELL_IPC_MESSAGE_HOOK__ on the main frame before
-// any script runs; it is taken here and removed, so no page script can reach
-// it. That function takes, with each message, the function its answer is
-// handed to: an object with the callback and its payload, or a text to log as
-// an error. Elsewhere the web view's script message handler is used, and
-// answers arrive as scripts.
+// shell's "ipc" message handler.
+//
+// On Linux the web process extension leaves a one-shot function under
+// __SHELL_IPC_MESSAGE_HOOK__ on the main frame before any script runs: the
+// frame message channel. It is taken here and removed, so no page script can
+// reach it. It takes, with each message, a payload sent beside the text (a JSON
+// text or bytes, or undefined when the text holds the payload) and the function
+// its answer is handed to: the answer's kind (0 a value, 1 bytes as an
+// ArrayBuffer, 2 a text for console.error), the callback it is for, and the
+// value. The bridge's own sending script takes the channel, with its payload
+// argument, from a one-shot property __SHELL_IPC_CHANNEL__ that it removes
+// before any page script runs. Elsewhere the web view's script message handler
+// is used, and answers arrive as scripts.
 (function () {
   const apply = Reflect.apply;
   const toText = String;
-  const hasOwn = Object.prototype.hasOwnProperty;
+  const defineProperty = Object.defineProperty;
+  const freeze = Object.freeze;
   let post = null;
   const hook = Object.getOwnPropertyDescriptor(window, '__SHELL_IPC_MESSAGE_HOOK__');
   if (hook && typeof hook.value === 'function') {
     const send = hook.value;
     delete window.__SHELL_IPC_MESSAGE_HOOK__;
-    const answer = (value) => {
-      if (apply(hasOwn, value, ['consoleError'])) {
-        console.error(value.consoleError);
+    const answer = (kind, target, value) => {
+      if (kind === 2) {
+        console.error(value);
       } else {
-        window.__SHELL_INTERNALS__.runCallback(value.callback, value.payload);
+        window.__SHELL_INTERNALS__.runCallback(target, value);
       }
     };
-    post = (text) => send(text, answer);
+    const channel = (text, payload) => send(text, payload, answer);
+    post = (text) => channel(text, undefined);
+    defineProperty(window, '__SHELL_IPC_CHANNEL__', { value: channel, configurable: true });
   } else if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ipc) {
     const handler = window.webkit.messageHandlers.ipc;
     const postToHandler = handler.postMessage;
     post = (text) => apply(postToHandler, handler, [text]);
   }
 
-  Object.defineProperty(window, 'ipc', {
-    value: Object.freeze({
+  defineProperty(window, 'ipc', {
+    value: freeze({
       postMessage: function (message) {
         if (post === null) {
           throw new Error('the shell message handler is not available in this page');

@@ -42,20 +42,51 @@ struct PendingMessage {
   ~PendingMessage() { platform->unref_on_main(message); }
 };
 
-std::function<void(std::string)> make_reply(GtkPlatform& platform, WebKitUserMessage* message) {
+// The reply's data as a byte string that owns `data`. Texts (a JSON value, a
+// console text) are made valid UTF-8 and end with a NUL, so that the web
+// process reads them in place.
+GVariant* reply_data(MessageReply::Kind kind, std::string data) {
+  if (kind != MessageReply::Kind::Bytes) {
+    if (!g_utf8_validate(data.data(), static_cast<gssize>(data.size()), nullptr)) {
+      gchar* valid = g_utf8_make_valid(data.data(), static_cast<gssize>(data.size()));
+      data = valid;
+      g_free(valid);
+    }
+    data.push_back('\0');
+  }
+  auto* owned = new std::string(std::move(data));
+  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                             [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  GVariant* variant = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE);
+  g_bytes_unref(bytes);
+  return variant;
+}
+
+std::function<void(MessageReply)> make_reply(GtkPlatform& platform, WebKitUserMessage* message) {
   auto pending = std::make_shared<PendingMessage>();
   pending->platform = &platform;
   pending->message = WEBKIT_USER_MESSAGE(g_object_ref(message));
-  return [pending](std::string json) {
+  return [pending](MessageReply reply) {
     if (pending->answered.exchange(true)) return;
-    pending->platform->run_on_main([pending, json = std::move(json)] {
-      gchar* text = g_utf8_validate(json.data(), static_cast<gssize>(json.size()), nullptr)
-                        ? g_strndup(json.data(), json.size())
-                        : g_utf8_make_valid(json.data(), static_cast<gssize>(json.size()));
-      GVariant* parameters = g_variant_new_take_string(text);
-      webkit_user_message_send_reply(pending->message, webkit_user_message_new(kAnswerName, parameters));
+    pending->platform->run_on_main([pending, reply = std::move(reply)]() mutable {
+      GVariant* parts[3] = {g_variant_new_byte(static_cast<guint8>(reply.kind)), g_variant_new_uint32(reply.target),
+                            reply_data(reply.kind, std::move(reply.data))};
+      webkit_user_message_send_reply(pending->message,
+                                     webkit_user_message_new(kAnswerName, g_variant_new_tuple(parts, 3)));
     });
   };
+}
+
+// What the extension sends beside a message's text.
+ScriptMessage::Payload payload_kind(guint8 kind) {
+  switch (kind) {
+    case 1:
+      return ScriptMessage::Payload::Json;
+    case 2:
+      return ScriptMessage::Payload::Bytes;
+    default:
+      return ScriptMessage::Payload::InText;
+  }
 }
 
 }  // namespace
@@ -69,14 +100,23 @@ void use_frame_message_extension(WebKitWebContext* context) {
 std::optional<ScriptMessage> read_frame_message(GtkPlatform& platform, WebKitUserMessage* message,
                                                 const std::string& webview_label) {
   if (std::string_view(webkit_user_message_get_name(message)) != kMessageName) return std::nullopt;
-  ScriptMessage out{webview_label, "", std::nullopt, make_reply(platform, message)};
+  ScriptMessage out;
+  out.webview_label = webview_label;
+  out.reply = make_reply(platform, message);
   GVariant* parameters = webkit_user_message_get_parameters(message);
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ss)"))) return out;
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssyay)"))) return out;
   const char* text = nullptr;
   const char* uri = nullptr;
-  g_variant_get(parameters, "(&s&s)", &text, &uri);
+  guint8 kind = 0;
+  GVariant* payload = nullptr;
+  g_variant_get(parameters, "(&s&sy@ay)", &text, &uri, &kind, &payload);
   out.body = text;
   if (uri && *uri) out.frame_url = uri;
+  out.payload_kind = payload_kind(kind);
+  gsize size = 0;
+  const void* data = g_variant_get_fixed_array(payload, &size, 1);
+  if (out.payload_kind != ScriptMessage::Payload::InText && size) out.payload.assign(static_cast<const char*>(data), size);
+  g_variant_unref(payload);
   return out;
 }
 

@@ -20,9 +20,12 @@ void use_frame_message_extension(WebKitWebContext* context);
 
 class GtkPlatform;
 
-// The script message carried by a user message of the extension; nullopt for
-// any other user message. A message without a frame URL keeps frame_url empty.
-// Its reply answers the user message (on the main thread) with the script.
+// The script message carried by a user message of the extension (its text, the
+// frame's URL, and a payload sent beside the text: a JSON text or bytes);
+// nullopt for any other user message. A message without a frame URL keeps
+// frame_url empty. Its reply answers the user message (on the main thread):
+// the reply's kind, target and data, which the extension hands to the sending
+// document's answer function (bytes as an ArrayBuffer).
 std::optional<ScriptMessage> read_frame_message(GtkPlatform& platform, WebKitUserMessage* message,
                                                 const std::string& webview_label);
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "base/fatal.h"
+#include "build_variant/build_variant.h"
 #include "commands/monitors.h"
 #include "platform/gtk/gtk_webview.h"
 #include "platform/gtk/gtk_window.h"
@@ -17,7 +18,9 @@ namespace lomira::platform::gtk {
 
 void route_scheme_request(WebKitURISchemeRequest* request, gpointer scheme_name);
 
-GtkPlatform::GtkPlatform(const PlatformSetup& setup) : setup_(setup), main_thread_(std::this_thread::get_id()) {
+GtkPlatform::GtkPlatform(const PlatformSetup& setup)
+    : setup_(setup), data_(linux_platform_data()), main_thread_(std::this_thread::get_id()) {
+  if (build_variant::bridge_scheme_first()) data_.first_bridge_way = BridgeWay::Scheme;
   // Before the display is opened: on a Wayland session, X11 through XWayland.
   if (setup_.display_backend) gdk_set_allowed_backends(setup_.display_backend->c_str());
   if (setup_.use_session_bus) role_ = bus_instance_.claim(setup_.application_id, [this] { present_windows(); });

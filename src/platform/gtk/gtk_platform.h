@@ -29,7 +29,7 @@ class GtkPlatform final : public Platform {
   InstanceRole instance_role() const override { return role_; }
   void open_display() override;
 
-  const PlatformData& data() const override { return linux_platform_data(); }
+  const PlatformData& data() const override { return data_; }
   bool post(std::function<void()> task) override;
   bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
   void set_application_name(const std::string& name) override { g_set_application_name(name.c_str()); }
@@ -80,6 +80,7 @@ class GtkPlatform final : public Platform {
 
  private:
   PlatformSetup setup_;
+  PlatformData data_;
   InstanceRole role_ = InstanceRole::Unclaimed;
   BusInstance bus_instance_;
   ColourScheme colour_scheme_;

@@ -216,6 +216,7 @@
   async function calls() {
     const invoke = window.__SHELL_INTERNALS__.invoke;
     const results = {};
+    results.way = await settle(invoke('test_way'));
     results.version = await settle(invoke('plugin:app|version'));
     results.echo = await settle(invoke('test_echo', { text: 'plain' }));
     results.bytes = await settle(invoke('test_echo', new Uint8Array([1, 2, 3])));
@@ -223,6 +224,8 @@
     results['headers Headers'] = await settle(
       invoke('test_echo', {}, { headers: new RealHeaders([['X-Test', 'Headers']]) }));
     results['headers pairs'] = await settle(invoke('test_echo', {}, { headers: [['X-Test', 'pairs']] }));
+    results['bytes answer'] = await settle(
+      invoke('test_blob', { kind: 'bytes', size: 3 }).then((value) => value.byteLength));
     results.refused = await settle(invoke('plugin:window|set_title', { title: 'x' }));
     const many = await RealPromise.all([1, 2, 3, 4, 5].map((i) => invoke('test_echo', { i })));
     results.concurrent = many.length;

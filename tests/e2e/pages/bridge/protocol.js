@@ -1,6 +1,6 @@
-// Commands over whichever transport the page gets (protocol.html: the "ipc"
-// scheme; protocol-csp.html: its policy blocks the scheme, so the bridge falls
-// back to the message handler).
+// Commands over whichever way the page's calls take (protocol-csp.html: its
+// policy blocks the "ipc" scheme, so where the scheme comes first the bridge
+// falls back to the message interface).
 const warnings = [];
 const originalWarn = console.warn;
 console.warn = function (...args) {
@@ -14,6 +14,7 @@ run(async () => {
     results[name] = await settle(invoke(cmd, payload, options));
   };
 
+  await call('way', 'test_way');
   for (const command of ['version', 'name', 'shell_version', 'identifier', 'bundle_type']) {
     await call(command, 'plugin:app|' + command);
   }
@@ -39,6 +40,43 @@ run(async () => {
   });
   await call('echo header', 'test_echo', {}, { headers: { 'X-Test': 'hello' } });
   await call('echo Headers', 'test_echo', {}, { headers: new Headers([['X-Test', 'from Headers']]) });
+  await call('echo header content type', 'test_echo', {}, { headers: { 'Content-Type': 'text/plain' } });
+  await call('lone surrogate', 'test_echo', { text: '\ud800' });
+
+  // Large values, both ways.
+  const size = 5 * 1024 * 1024;
+  const describe = (value, check) => ({
+    form: value instanceof ArrayBuffer ? 'ArrayBuffer' : Array.isArray(value) ? 'Array' : typeof value,
+    size: value instanceof ArrayBuffer ? value.byteLength : value.length,
+    whole: check(value)
+  });
+  const bytesWhole = (value) => {
+    const bytes = new Uint8Array(value);
+    for (let j = 0; j < bytes.length; ++j) {
+      if (bytes[j] !== j % 256) return false;
+    }
+    return true;
+  };
+  const textWhole = (value) => {
+    for (let j = 0; j < value.length; ++j) {
+      if (value.charCodeAt(j) !== 97 + (j % 26)) return false;
+    }
+    return true;
+  };
+  for (const [name, kind, bytes, check] of [['small bytes answer', 'bytes', 3, bytesWhole],
+                                            ['large bytes answer', 'bytes', size, bytesWhole],
+                                            ['large JSON answer', 'json', size, textWhole]]) {
+    results[name] = await settle(invoke('test_blob', { kind, size: bytes }).then((value) => describe(value, check)));
+  }
+  const payload = new Uint8Array(size);
+  let sum = 0;
+  for (let j = 0; j < size; ++j) {
+    payload[j] = (j * 7) % 256;
+    sum = (sum + payload[j]) >>> 0;
+  }
+  results['large bytes payload sum'] = sum;
+  await call('large bytes payload', 'test_measure', payload);
+  await call('large JSON payload', 'test_measure', 'x'.repeat(size));
 
   // The channel fetch command.
   await call('fetch without header', 'plugin:__SHELL_CHANNEL__|fetch', null);
