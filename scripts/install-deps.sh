@@ -3,7 +3,7 @@
 # Safe to run repeatedly; needs root (or sudo) on Debian 12.
 set -euo pipefail
 PKGS=(
-  build-essential pkg-config cmake ninja-build
+  build-essential pkg-config cmake ninja-build clang libclang-rt-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libicu-dev libidn-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev
   xvfb xauth xdotool openbox libgl1-mesa-dri fonts-dejavu-core

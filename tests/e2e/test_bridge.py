@@ -258,6 +258,28 @@ def test_decoding_errors_and_a_wrong_invoke_key(xserver, server):
     assert mismatch == [KEY_MISMATCH_LINE] * 2
 
 
+def test_deeply_nested_values_are_refused_and_the_app_lives_on(xserver, server):
+    app, r = page_report(xserver, server, server.url("bridge/deep.html"))
+    try:
+        assert app.proc.poll() is None
+    finally:
+        app.close()
+
+    def refused(result):
+        return (result["ok"] is False and result["error"].startswith("parse error at line 1, column ")
+                and result["error"].endswith(": nesting deeper than 128 levels"))
+    assert r["emitAtLimit"] == {"ok": True, "value": None}
+    assert refused(r["emitPastLimit"]), r["emitPastLimit"]
+    assert refused(r["emitDeep"]), r["emitDeep"]
+    assert r["wrongType"] == {"ok": False, "error": "invalid args `event` for command `listen`: "
+                                                     "invalid type: sequence, expected a string"}
+    assert refused(r["wrongTypeDeep"]), r["wrongTypeDeep"]
+    # The message handler reports the same refusal on the console (its envelope is one more level).
+    assert len(r["consoleErrors"]) == 1, r["consoleErrors"]
+    assert r["consoleErrors"][0].endswith(": nesting deeper than 129 levels"), r["consoleErrors"]
+    assert r["after"] == {"ok": True, "value": "0.1.0"}
+
+
 @pytest.mark.parametrize("origin", ["host", "port"])
 def test_a_page_of_another_origin_is_refused(xserver, server, way, origin):
     page = way_page(way, "remote")
