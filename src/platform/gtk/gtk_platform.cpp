@@ -1,6 +1,9 @@
 #include "platform/gtk/gtk_platform.h"
 
+#include <glib-unix.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <stdexcept>
 
@@ -15,9 +18,24 @@ void route_scheme_request(WebKitURISchemeRequest* request, gpointer scheme_name)
 
 GtkPlatform::GtkPlatform() : main_thread_(std::this_thread::get_id()) {
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("failed to initialize GTK: cannot open display");
+  // A logout or shutdown (SIGTERM) and Ctrl+C in a terminal (SIGINT) ask the
+  // application to end: that is a quit, with its exit clean-up and status 0.
+  // GLib turns the signal into an event of the main loop, so the quit runs on
+  // the main thread like the Quit item; one that arrives during start-up waits
+  // for the loop.
+  for (int signal_number : {SIGTERM, SIGINT}) {
+    signal_sources_.push_back(g_unix_signal_add(
+        signal_number,
+        [](gpointer self) -> gboolean {
+          static_cast<GtkPlatform*>(self)->quit();
+          return G_SOURCE_CONTINUE;
+        },
+        this));
+  }
 }
 
 GtkPlatform::~GtkPlatform() {
+  for (guint source : signal_sources_) g_source_remove(source);
   if (context_) g_object_unref(context_);
 }
 
@@ -111,8 +129,8 @@ void GtkPlatform::guarded(const std::function<void()>& fn) {
 
 void GtkPlatform::quit() {
   accepting_.store(false);
-  if (quit_handler_) quit_handler_();
-  exit_loop(0);
+  if (quit_handler_) guarded(quit_handler_);
+  exit_loop(fault_ ? kFatalExitStatus : 0);
 }
 
 std::unique_ptr<Window> GtkPlatform::create_window(const config::WindowRecord& record, WindowObserver* observer) {

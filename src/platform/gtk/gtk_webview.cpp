@@ -18,6 +18,12 @@ gboolean user_message_cb(WebKitWebView*, WebKitUserMessage* message, gpointer se
   return static_cast<GtkWebViewImpl*>(self)->handle_script_message(message);
 }
 
+// The main frame's new document is in place: whatever the page world held
+// before is gone.
+void load_changed_cb(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<GtkWebViewImpl*>(self)->document_committed();
+}
+
 }  // namespace
 
 SchemeRequest read_scheme_request(WebKitURISchemeRequest* request, const std::string& webview_label) {
@@ -121,12 +127,14 @@ GtkWebViewImpl::GtkWebViewImpl(GtkPlatform& platform, GtkWindowImpl& window, Web
   g_object_ref_sink(view_);
   g_object_set_data(G_OBJECT(view_), kImplKey, this);
   g_signal_connect(view_, "user-message-received", G_CALLBACK(user_message_cb), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(load_changed_cb), this);
   if (r && r->background_color) {
     GdkRGBA c{r->background_color->r / 255.0, r->background_color->g / 255.0, r->background_color->b / 255.0,
               r->background_color->a / 255.0};
     webkit_web_view_set_background_color(view_, &c);
   }
-  behaviour_ = std::make_unique<WebViewBehaviour>(platform_, view_, options_.observer);
+  behaviour_ = std::make_unique<WebViewBehaviour>(platform_, view_,
+                                                  options_.take_file_drags ? options_.observer : nullptr);
   gtk_box_pack_end(window_.content(), GTK_WIDGET(view_), TRUE, TRUE, 0);
   gtk_widget_show(GTK_WIDGET(view_));
   window_.webview = this;
@@ -140,6 +148,7 @@ GtkWebViewImpl::~GtkWebViewImpl() {
   g_object_set_data(G_OBJECT(view_), kImplKey, nullptr);
   g_signal_handlers_disconnect_by_data(content_manager_, this);
   g_signal_handlers_disconnect_by_func(view_, reinterpret_cast<gpointer>(user_message_cb), this);
+  g_signal_handlers_disconnect_by_func(view_, reinterpret_cast<gpointer>(load_changed_cb), this);
   g_object_unref(view_);
   g_object_unref(content_manager_);
 }
@@ -195,6 +204,10 @@ void GtkWebViewImpl::handle_scheme_request(const std::string& scheme, WebKitURIS
   GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "scheme not served by this view");
   webkit_uri_scheme_request_finish_error(request, error);
   g_error_free(error);
+}
+
+void GtkWebViewImpl::document_committed() {
+  if (options_.observer) platform_.guarded([&] { options_.observer->document_committed(); });
 }
 
 gboolean GtkWebViewImpl::handle_script_message(WebKitUserMessage* message) {
