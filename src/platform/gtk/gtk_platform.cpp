@@ -1,6 +1,7 @@
 #include "platform/gtk/gtk_platform.h"
 
 #include <glib-unix.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <csignal>
@@ -17,6 +18,12 @@ namespace lomira::platform::gtk {
 void route_scheme_request(WebKitURISchemeRequest* request, gpointer scheme_name);
 
 GtkPlatform::GtkPlatform() : main_thread_(std::this_thread::get_id()) {
+  // Large blocks (answers and channel values of megabytes) get their own
+  // mappings and go back to the system when freed. Left to itself, glibc
+  // raises this threshold after the first large block is freed and then keeps
+  // such blocks in its heaps: 1,000 channel values of 1 MiB left the process
+  // 1.3 GB larger after the page had them all.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("failed to initialize GTK: cannot open display");
   // A logout or shutdown (SIGTERM) and Ctrl+C in a terminal (SIGINT) ask the
   // application to end: that is a quit, with its exit clean-up and status 0.

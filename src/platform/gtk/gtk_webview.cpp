@@ -62,10 +62,15 @@ struct PendingRequest {
   ~PendingRequest() { platform->unref_on_main(request); }
 };
 
-void finish(WebKitURISchemeRequest* request, const SchemeResponse& response) {
-  GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
+void finish(WebKitURISchemeRequest* request, SchemeResponse response) {
+  // The body is handed over, not copied: a large answer (a channel value of
+  // megabytes) exists once while WebKit reads it.
+  const std::size_t size = response.body.size();
+  auto* body = new std::string(std::move(response.body));
+  GBytes* bytes = g_bytes_new_with_free_func(body->data(), size, [](gpointer p) { delete static_cast<std::string*>(p); },
+                                             body);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* res = webkit_uri_scheme_response_new(stream, static_cast<gint64>(response.body.size()));
+  WebKitURISchemeResponse* res = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
   webkit_uri_scheme_response_set_status(res, static_cast<guint>(response.status), nullptr);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (auto& [name, value] : response.headers) {
@@ -88,7 +93,9 @@ SchemeResponder make_scheme_responder(GtkPlatform& platform, WebKitURISchemeRequ
   pending->request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request));
   return [pending](SchemeResponse response) {
     if (pending->answered.exchange(true)) return;
-    pending->platform->run_on_main([pending, response = std::move(response)] { finish(pending->request, response); });
+    pending->platform->run_on_main([pending, response = std::move(response)]() mutable {
+      finish(pending->request, std::move(response));
+    });
   };
 }
 
