@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::string_view kCloseRequested = "shell://close-requested";
 constexpr const char* kWebviewGone = "failed to acquire webview reference";
+constexpr const char* kDocumentGone = "the document that asked to listen has been replaced";
 
 // JSON text for a page script. Text that is not valid UTF-8 (a file name, say)
 // is replaced rather than thrown on.
@@ -163,9 +164,25 @@ std::string delivery_script(std::string_view event, const Payload& payload, cons
 
 // ---- the native listener table ---------------------------------------------------
 
-void ListenerTable::add(const std::string& webview_label, const std::string& event, Record record) {
+std::uint64_t ListenerTable::document(const std::string& webview_label) const {
   std::lock_guard lock(mutex_);
+  auto it = documents_.find(webview_label);
+  return it == documents_.end() ? 0 : it->second;
+}
+
+bool ListenerTable::add(const std::string& webview_label, const std::string& event, Record record,
+                        std::uint64_t document) {
+  std::lock_guard lock(mutex_);
+  auto it = documents_.find(webview_label);
+  if ((it == documents_.end() ? 0 : it->second) != document) return false;
   table_[webview_label][event].push_back(std::move(record));
+  return true;
+}
+
+void ListenerTable::end_document(const std::string& webview_label) {
+  std::lock_guard lock(mutex_);
+  table_.erase(webview_label);
+  ++documents_[webview_label];
 }
 
 void ListenerTable::remove(const std::string& event, std::uint32_t id) {
@@ -231,13 +248,19 @@ void EventHub::listen(const std::string& webview_label, const std::string& event
       done(std::string(kWebviewGone));
       return;
     }
-    view->evaluate_script_then(script, [this, webview_label, event, target, id,
+    // The record belongs to the document the script runs in: if another one
+    // commits before the script is known to have run, it is not added.
+    std::uint64_t document = table_.document(webview_label);
+    view->evaluate_script_then(script, [this, webview_label, event, target, id, document,
                                         done](std::optional<std::string> error) {
       if (error) {
         done(std::move(*error));
         return;
       }
-      table_.add(webview_label, event, {id, target});
+      if (!table_.add(webview_label, event, {id, target}, document)) {
+        done(std::string(kDocumentGone));
+        return;
+      }
       done(id);
     });
   };

@@ -76,7 +76,8 @@ std::string delivery_script(std::string_view event, const Payload& payload,
 // ---- the native listener table ---------------------------------------------------
 
 // Per web view label, per event name, the set of (listener id, target) records.
-// One mutex guards the whole table.
+// A web view's records belong to its current document: they end when its main
+// frame commits a new one. One mutex guards the whole table.
 class ListenerTable {
  public:
   struct Record {
@@ -89,7 +90,14 @@ class ListenerTable {
     std::vector<std::uint32_t> ids;
   };
 
-  void add(const std::string& webview_label, const std::string& event, Record record);
+  // The web view's current document, as a number that changes with each new
+  // document (read it before running the registration script).
+  std::uint64_t document(const std::string& webview_label) const;
+  // Adds the record, provided `document` is still the web view's current one;
+  // false (nothing added) when a new document came in the meantime.
+  bool add(const std::string& webview_label, const std::string& event, Record record, std::uint64_t document);
+  // The web view has a new document, or is gone: its records end.
+  void end_document(const std::string& webview_label);
   // Removes the record `id` of `event` from every web view's entry.
   void remove(const std::string& event, std::uint32_t id);
 
@@ -110,6 +118,7 @@ class ListenerTable {
 
   mutable std::mutex mutex_;
   std::map<std::string, std::map<std::string, std::vector<Record>>> table_;
+  std::map<std::string, std::uint64_t> documents_;  // per web view label, from 0
 };
 
 // ---- the hub -------------------------------------------------------------------------
@@ -129,6 +138,10 @@ class EventHub {
   void listen(const std::string& webview_label, const std::string& event, const EventTarget& target,
               std::uint32_t handler_id, ListenDone done);
   void unlisten(const std::string& event, std::uint32_t id);
+  // The main frame of `webview_label` committed a new document (or the web
+  // view is gone): the earlier document's listeners end, including those whose
+  // "listen" is still under way. Thread-safe.
+  void document_ended(const std::string& webview_label) { table_.end_document(webview_label); }
 
   // Native listeners (the application registers none; tests do). They run on
   // the emitting thread, after the page deliveries have been handed over.

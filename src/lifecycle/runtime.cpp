@@ -120,7 +120,10 @@ void Runtime::window_destroyed(const std::string& label) {
   // The manager forgets the window and its web views; the pages hear of it.
   app_.events().emit_to_window(label, "shell://destroyed", nullptr);
   if (auto entry = app_.window(label)) entry->window = nullptr;
-  if (auto view = app_.webview(label)) view->webview = nullptr;
+  if (auto view = app_.webview(label)) {
+    view->webview = nullptr;
+    app_.events().document_ended(view->label);
+  }
   app_.remove_window(label);
   // The native objects are kept until the process ends: this runs inside the
   // window's own destroy signal, and the process ends with its last window.

@@ -155,9 +155,17 @@ struct DragEvent {
   Point position;                  // content area, top-left origin, points
 };
 
+// Web view events, delivered on the main thread.
 class WebViewObserver {
  public:
   virtual ~WebViewObserver() = default;
+  // The main frame committed a new document (a navigation, a reload, an error
+  // page, a page restored from the back-forward cache); nothing of the earlier
+  // document's page world is left. Not called for navigations within the same
+  // document (fragments, history state) nor for navigations that end before
+  // committing (a cancelled load, a download).
+  virtual void document_committed() {}
+  // File drags, while WebViewOptions::take_file_drags is on.
   virtual void drag(const DragEvent& event) {}
 };
 
@@ -208,6 +216,9 @@ struct WebViewOptions {
   const config::WindowRecord* record = nullptr;  // web view settings
   WebViewObserver* observer = nullptr;
   LoadObserver* load_observer = nullptr;  // top-level load failures, if set
+  // Drags over the view go to the observer, and the page's own drag and drop
+  // is off; when false the view handles drags itself.
+  bool take_file_drags = false;
 };
 
 class WebView {
@@ -302,8 +313,9 @@ class Platform {
   virtual int run(std::function<void()> ready) = 0;
   // Stops the loop; run() returns `status` after the current event.
   virtual void exit_loop(int status) = 0;
-  // Called when the user quits the application (Quit item or its shortcut): the
-  // handler runs the exit clean-up and ends the process.
+  // Called on the main thread when the user quits the application (Quit item
+  // or its shortcut) or the system asks the process to end (SIGTERM, SIGINT):
+  // the handler runs the exit clean-up and ends the process with status 0.
   virtual void set_quit_handler(std::function<void()> handler) = 0;
 
   virtual std::unique_ptr<Window> create_window(const config::WindowRecord& record, WindowObserver* observer) = 0;

@@ -65,8 +65,14 @@ class Recovery final : public LoadRecovery::Host, public platform::LoadObserver,
 
 class Host final : public WebViewHost, public platform::WebViewObserver {
  public:
-  Host(AppState& app, std::string window_label) : app_(app), window_label_(std::move(window_label)) {}
+  Host(AppState& app, std::string webview_label, std::string window_label)
+      : app_(app), webview_label_(std::move(webview_label)), window_label_(std::move(window_label)) {}
   platform::WebView* view() override { return view_.get(); }
+
+  // A new document: the listeners of the earlier one end with it, so a later
+  // page (of any origin) hears nothing meant for them and they no longer keep
+  // the window from closing.
+  void document_committed() override { app_.events().document_ended(webview_label_); }
 
   void drag(const platform::DragEvent& event) override {
     // File drags over a window's own web view go to the window's label.
@@ -95,6 +101,7 @@ class Host final : public WebViewHost, public platform::WebViewObserver {
 
  private:
   AppState& app_;
+  std::string webview_label_;
   std::string window_label_;
 };
 
@@ -118,7 +125,7 @@ std::string page_origin(const std::string& address) {
 
 std::unique_ptr<WebViewHost> create_webview(AppState& app, platform::Window& window,
                                             const config::WindowRecord& record) {
-  auto host = std::make_unique<Host>(app, window.label());
+  auto host = std::make_unique<Host>(app, record.label, window.label());
   platform::WebViewOptions options;
   options.label = record.label;
   options.url = start_address(record);
@@ -136,7 +143,8 @@ std::unique_ptr<WebViewHost> create_webview(AppState& app, platform::Window& win
     bridge::handle_ipc_message(app, std::move(message));
   };
   options.record = &record;
-  if (record.drag_drop_enabled) options.observer = host.get();
+  options.observer = host.get();
+  options.take_file_drags = record.drag_drop_enabled;
   host->recovery_ = std::make_shared<Recovery>(app.platform());
   options.load_observer = host->recovery_.get();
   host->view_ = app.platform().create_webview(window, std::move(options));

@@ -76,22 +76,6 @@ def test_path_image_and_resources_commands(xserver, server, tmp_path):
 
 # ---- the Debian package ----------------------------------------------------------
 
-@pytest.fixture(scope="module")
-def deb(tmp_path_factory):
-    """The .deb built by CPack from the build tree, and its files extracted."""
-    for needed in [BUILD_DIR / "lomira-ai", BUILD_DIR / "packaging" / "icons" / "256x256.png"]:
-        assert needed.exists(), f"{needed} is missing: build the default target first"
-    out = tmp_path_factory.mktemp("deb")
-    result = subprocess.run(["cpack", "-G", "DEB", "-B", str(out), "--config", str(BUILD_DIR / "CPackConfig.cmake")],
-                            capture_output=True, text=True, timeout=600)
-    assert result.returncode == 0, result.stdout + result.stderr
-    packages = list(out.glob("lomira-ai_*.deb"))
-    assert len(packages) == 1, list(out.iterdir())
-    root = out / "root"
-    subprocess.run(["dpkg-deb", "-x", str(packages[0]), str(root)], check=True)
-    return packages[0], root
-
-
 def png_size(path):
     data = path.read_bytes()
     assert data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR", path

@@ -2,7 +2,10 @@
 bridge, the matching rules, the window's own events, close requests kept open by
 a listener, file drags, and the delivery latency of a resize."""
 import ctypes
+import socket
 import statistics
+import subprocess
+import tempfile
 import time
 
 import pytest
@@ -144,6 +147,76 @@ def test_close_is_not_prevented_by_other_listeners(wm_xserver, server, kind):
         assert app.wait(timeout=15) == 0
     finally:
         app.close()
+
+
+# ---- listeners end with their document ----------------------------------------------
+
+def heard_reports(server, seconds):
+    out = []
+    deadline = time.time() + seconds
+    while True:
+        try:
+            out.append(server.wait_report(timeout=max(0.05, deadline - time.time()), match=lambda r: "heard" in r))
+        except TimeoutError:
+            return out
+
+
+@pytest.mark.parametrize("how", ["link", "reload", "other-origin", "error-page"])
+def test_a_new_document_ends_the_listeners_of_the_earlier_one(wm_xserver, server, how):
+    """A page listens to its window's close request and resize, then its main
+    frame gets a new document. The close button closes the window again, and the
+    new document, which planted the page-side listener table under the earlier
+    identifiers, hears nothing meant for the earlier one."""
+    with socket.socket() as s:  # a port nobody listens on, for the engine's error page
+        s.bind(("127.0.0.1", 0))
+        dead = s.getsockname()[1]
+    app = App(wm_xserver, server.url(f"events/leave.html?how={how}&dead={dead}"))
+    try:
+        first = server.wait_report(timeout=30, match=lambda r: "listening" in r or "pageError" in r)
+        assert "listening" in first, first
+        later = None
+        if how == "error-page":
+            time.sleep(2)  # nothing of ours runs in the engine's error page
+        else:
+            later = server.wait_report(timeout=30, match=lambda r: "planted" in r or "pageError" in r)
+            assert "planted" in later, later
+            # Only the service's own origin may listen.
+            assert (later["own"] is None) == (how == "other-origin"), later
+        wid = app.window_id()
+        wm_xserver.xdotool("windowsize", "--sync", wid, 900, 600)
+        heard = heard_reports(server, 3)
+        assert [r for r in heard if r["by"] != "own"] == []
+        if later and later["own"] is not None:
+            assert heard and {r["id"] for r in heard} == {later["own"]}, heard
+        app.key("alt+F4")
+        assert app.wait(timeout=15) == 0
+        assert [r for r in heard_reports(server, 0.5) if r["by"] != "own"] == []
+    finally:
+        app.close()
+
+
+@pytest.mark.parametrize("how", ["fragment", "download"])
+def test_a_navigation_within_the_document_keeps_its_listeners(wm_xserver, server, how):
+    server.routes["/attachment"] = lambda handler: (
+        200, {"Content-Type": "application/octet-stream", "Content-Disposition": "attachment; filename=a.bin"},
+        b"attached bytes")
+    home = tempfile.mkdtemp(prefix="lomira-e2e-home-")
+    app = App(wm_xserver, server.url(f"events/leave.html?how={how}"), data_home=home, env={"HOME": home})
+    try:
+        ids = server.wait_report(timeout=30, match=lambda r: "listening" in r or "pageError" in r)["listening"]
+        assert "leave.html" in server.wait_report(timeout=10, match=lambda r: "stayed" in r)["stayed"]
+        wm_xserver.xdotool("windowsize", "--sync", app.window_id(), 900, 600)
+        heard = heard_reports(server, 3)
+        assert heard and all(r == {"heard": "shell://resize", "by": "first", "id": ids["resize"]} for r in heard)
+        app.key("alt+F4")
+        assert server.wait_report(match=lambda r: r.get("heard") == "shell://close-requested")["by"] == "first"
+        time.sleep(1)
+        assert app.proc.poll() is None
+        app.key("ctrl+q")
+        assert app.wait(timeout=15) == 0
+    finally:
+        app.close()
+        subprocess.run(["rm", "-rf", home])
 
 
 # ---- file drags ------------------------------------------------------------------------

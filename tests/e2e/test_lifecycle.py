@@ -1,5 +1,10 @@
 """Closing through the window manager, minimizing, and the About panel."""
+import shutil
+import signal
+import tempfile
 import time
+
+import pytest
 
 from harness import App
 
@@ -50,3 +55,41 @@ def test_about_item_opens_the_about_dialog(xserver, server):
         assert app.proc.poll() is None
     finally:
         app.close()
+
+
+# How the first run ends, right after its page has written: the Quit item's
+# shortcut, the window manager's close (as the close button), or a signal from
+# the system (a logout or shutdown sends SIGTERM; Ctrl+C in a terminal SIGINT).
+ENDINGS = {
+    "quit": lambda app: app.key("ctrl+q"),
+    "close-button": lambda app: app.key("alt+F4"),
+    "sigterm": lambda app: app.proc.send_signal(signal.SIGTERM),
+    "sigint": lambda app: app.proc.send_signal(signal.SIGINT),
+}
+
+
+@pytest.mark.parametrize("ending", list(ENDINGS))
+def test_storage_written_just_before_the_end_survives_a_restart(wm_xserver, server, ending):
+    """The cookie, localStorage and IndexedDB written just before the
+    application ends are there in the next run; every ending is a clean exit
+    with status 0."""
+    home = tempfile.mkdtemp(prefix="lomira-e2e-data-")
+    try:
+        first = App(wm_xserver, server.url(f"events/storage.html?value={ending}"), data_home=home)
+        try:
+            report = server.wait_report(timeout=30)
+            assert report == {"before": {"cookie": "", "localStorage": None, "indexedDB": None},
+                              "written": ending}, report
+            first.window_id()
+            ENDINGS[ending](first)
+            assert first.wait(timeout=15) == 0, first.stderr
+        finally:
+            first.close()
+        second = App(wm_xserver, server.url("events/storage.html?value=second"), data_home=home)
+        try:
+            report = server.wait_report(timeout=30)
+            assert report["before"] == {"cookie": f"kept={ending}", "localStorage": ending, "indexedDB": ending}
+        finally:
+            second.close()
+    finally:
+        shutil.rmtree(home, ignore_errors=True)

@@ -368,9 +368,28 @@ TEST_F(EventModule, UnlistenStopsDeliveryToThatIdentifierOnly) {
   EXPECT_TRUE(other_view->evaluated().empty());  // unlisten runs no script
 }
 
+TEST_F(EventModule, ANewDocumentEndsItsWebViewsRecordsOnly) {
+  listen("shell://close-requested", kWindowMain);
+  listen("ev", kAny);
+  auto kept = listen("ev", kAny, "other");
+  ASSERT_TRUE(shell.app.events().prevents_close("main"));
+  shell.app.events().document_ended("main");
+  EXPECT_FALSE(shell.app.events().prevents_close("main"));
+  clear();
+  call("emit", {{"event", "ev"}});
+  EXPECT_TRUE(deliveries(*main_view).empty());
+  ASSERT_EQ(deliveries(*other_view).size(), 1u);
+  EXPECT_EQ(ids_of(deliveries(*other_view)[0]), "[" + std::to_string(kept) + "]");
+  // The new document listens afresh.
+  auto fresh = listen("ev", kAny);
+  clear();
+  call("emit", {{"event", "ev"}});
+  ASSERT_EQ(deliveries(*main_view).size(), 1u);
+  EXPECT_EQ(ids_of(deliveries(*main_view)[0]), "[" + std::to_string(fresh) + "]");
+}
+
 TEST_F(EventModule, StaleRecordsAndWebViewsThatAreGone) {
-  // A page that reloaded keeps its native records: they are still delivered
-  // (the page's dispatch skips them). A web view that is gone gets nothing.
+  // A web view that is gone gets nothing.
   auto a = listen("ev", kAny);
   auto b = listen("ev", kAny, "other");
   shell.clear_native_window("other");
@@ -431,6 +450,42 @@ class FailingWebView final : public platform::WebView {
  private:
   std::string label_ = "failing";
 };
+
+// A web view whose scripts report back only when the test says so.
+class DeferredWebView final : public platform::WebView {
+ public:
+  const std::string& label() const override { return label_; }
+  void evaluate_script(const std::string&) override {}
+  void evaluate_script_then(const std::string&, ScriptDone done) override { pending.push_back(std::move(done)); }
+  platform::Rect bounds() const override { return {}; }
+  std::string current_url() const override { return ""; }
+  void load_url(const std::string&) override {}
+  std::vector<ScriptDone> pending;
+
+ private:
+  std::string label_ = "deferred";
+};
+
+TEST_F(EventModule, AListenOvertakenByANewDocumentRegistersNothing) {
+  DeferredWebView deferred;
+  auto entry = std::make_shared<WebViewEntry>();
+  entry->label = "deferred";
+  entry->window_label = "main";
+  entry->webview = &deferred;
+  shell.app.add_webview(entry);
+  std::optional<std::variant<std::uint32_t, std::string>> result;
+  shell.app.events().listen("deferred", "shell://close-requested", EventTarget{K::Window, "main"}, 1,
+                            [&](std::variant<std::uint32_t, std::string> r) { result = std::move(r); });
+  ASSERT_EQ(deferred.pending.size(), 1u);
+  // The registration script was sent to the earlier document; the new one
+  // commits before the script is known to have run.
+  shell.app.events().document_ended("deferred");
+  deferred.pending.front()(std::nullopt);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(std::get<std::string>(*result), "the document that asked to listen has been replaced");
+  EXPECT_FALSE(shell.app.events().prevents_close("main"));
+  EXPECT_TRUE(shell.app.events().table().collect_all("shell://close-requested").empty());
+}
 
 TEST_F(EventModule, AFailedRegistrationScriptAnswersTheFailure) {
   FailingWebView failing;

@@ -11,13 +11,18 @@
 // value. The bridge's own sending script takes the channel, with its payload
 // argument, from a one-shot property __SHELL_IPC_CHANNEL__ that it removes
 // before any page script runs. Elsewhere the web view's script message handler
-// is used, and answers arrive as scripts.
+// is used, and answers arrive as scripts. When neither is there (the extension
+// was not found and no handler is registered), a command message fails at once
+// through its error callback with the text below instead of going nowhere.
 (function () {
   const apply = Reflect.apply;
   const toText = String;
   const defineProperty = Object.defineProperty;
   const freeze = Object.freeze;
-  let post = null;
+  const parse = JSON.parse;
+  const ownProperty = Object.getOwnPropertyDescriptor;
+  const unavailable = 'the shell message handler is not available in this page';
+  let post;
   const hook = Object.getOwnPropertyDescriptor(window, '__SHELL_IPC_MESSAGE_HOOK__');
   if (hook && typeof hook.value === 'function') {
     const send = hook.value;
@@ -36,14 +41,26 @@
     const handler = window.webkit.messageHandlers.ipc;
     const postToHandler = handler.postMessage;
     post = (text) => apply(postToHandler, handler, [text]);
+  } else {
+    post = (text) => {
+      let message = null;
+      try {
+        message = parse(text);
+      } catch (_) {
+        message = null;
+      }
+      // Own properties only: nothing the page planted on a prototype is read.
+      const error = message !== null && typeof message === 'object' ? ownProperty(message, 'error') : undefined;
+      if (!error || typeof error.value !== 'number') {
+        throw new Error(unavailable);
+      }
+      window.__SHELL_INTERNALS__.runCallback(error.value, unavailable);
+    };
   }
 
   defineProperty(window, 'ipc', {
     value: freeze({
       postMessage: function (message) {
-        if (post === null) {
-          throw new Error('the shell message handler is not available in this page');
-        }
         post(typeof message === 'string' ? message : toText(message));
       }
     })

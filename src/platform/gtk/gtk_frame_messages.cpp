@@ -1,6 +1,7 @@
 #include "platform/gtk/gtk_frame_messages.h"
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <string_view>
 
@@ -94,7 +95,18 @@ ScriptMessage::Payload payload_kind(guint8 kind) {
 void use_frame_message_extension(WebKitWebContext* context) {
   if (g_object_get_data(G_OBJECT(context), kInstalledKey)) return;
   g_object_set_data(G_OBJECT(context), kInstalledKey, GINT_TO_POINTER(1));
-  if (auto dir = extension_directory()) webkit_web_context_set_web_extensions_directory(context, dir->c_str());
+  if (auto dir = extension_directory()) {
+    webkit_web_context_set_web_extensions_directory(context, dir->c_str());
+    return;
+  }
+  // Pages still reach the shell over the "ipc" scheme; only a page whose
+  // content-security policy blocks it falls back to messages, and those calls
+  // then fail with a text (see ipc-shim.js).
+  std::fprintf(stderr,
+               "%s: %s not found in web-extensions/ beside the executable nor in ../lib/lomira-ai/web-extensions/: "
+               "pages that cannot use the ipc scheme cannot call the shell\n",
+               g_get_prgname() ? g_get_prgname() : "lomira-ai", kExtensionFile);
+  std::fflush(stderr);
 }
 
 std::optional<ScriptMessage> read_frame_message(GtkPlatform& platform, WebKitUserMessage* message,

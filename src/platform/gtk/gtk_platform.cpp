@@ -3,8 +3,11 @@
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
 #endif
+#include <glib-unix.h>
+#include <malloc.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <stdexcept>
 
@@ -20,6 +23,12 @@ void route_scheme_request(WebKitURISchemeRequest* request, gpointer scheme_name)
 
 GtkPlatform::GtkPlatform(const PlatformSetup& setup)
     : setup_(setup), data_(linux_platform_data()), main_thread_(std::this_thread::get_id()) {
+  // Large blocks (answers and channel values of megabytes) get their own
+  // mappings and go back to the system when freed. Left to itself, glibc
+  // raises this threshold after the first large block is freed and then keeps
+  // such blocks in its heaps: 1,000 channel values of 1 MiB left the process
+  // 1.3 GB larger after the page had them all.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   if (build_variant::bridge_scheme_first()) data_.first_bridge_way = BridgeWay::Scheme;
   // Before the display is opened: on a Wayland session, X11 through XWayland.
   if (setup_.display_backend) gdk_set_allowed_backends(setup_.display_backend->c_str());
@@ -28,6 +37,20 @@ GtkPlatform::GtkPlatform(const PlatformSetup& setup)
 
 void GtkPlatform::open_display() {
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("failed to initialize GTK: cannot open display");
+  // A logout or shutdown (SIGTERM) and Ctrl+C in a terminal (SIGINT) ask the
+  // application to end: that is a quit, with its exit clean-up and status 0.
+  // GLib turns the signal into an event of the main loop, so the quit runs on
+  // the main thread like the Quit item; one that arrives during start-up waits
+  // for the loop.
+  for (int signal_number : {SIGTERM, SIGINT}) {
+    signal_sources_.push_back(g_unix_signal_add(
+        signal_number,
+        [](gpointer self) -> gboolean {
+          static_cast<GtkPlatform*>(self)->quit();
+          return G_SOURCE_CONTINUE;
+        },
+        this));
+  }
   for (std::string_view png : setup_.window_icons) {
     GInputStream* stream = g_memory_input_stream_new_from_data(png.data(), gssize(png.size()), nullptr);
     if (GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr)) icons_ = g_list_append(icons_, pixbuf);
@@ -53,6 +76,7 @@ void GtkPlatform::open_display() {
 }
 
 GtkPlatform::~GtkPlatform() {
+  for (guint source : signal_sources_) g_source_remove(source);
   for (guint id : timers_) g_source_remove(id);
   if (network_) g_signal_handlers_disconnect_by_data(network_, this);
   g_list_free_full(icons_, g_object_unref);
@@ -192,8 +216,8 @@ void GtkPlatform::guarded(const std::function<void()>& fn) {
 
 void GtkPlatform::quit() {
   accepting_.store(false);
-  if (quit_handler_) quit_handler_();
-  exit_loop(0);
+  if (quit_handler_) guarded(quit_handler_);
+  exit_loop(fault_ ? kFatalExitStatus : 0);
 }
 
 std::unique_ptr<Window> GtkPlatform::create_window(const config::WindowRecord& record, WindowObserver* observer) {

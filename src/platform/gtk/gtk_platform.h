@@ -63,7 +63,7 @@ class GtkPlatform final : public Platform {
   // Lets go of a reference to `object` on the main thread: at once when called
   // there, else from the main loop (GLib's idle queue takes it from any thread).
   void unref_on_main(gpointer object);
-  void quit();  // the Quit item and its shortcut
+  void quit();  // the Quit item and its shortcut, SIGTERM and SIGINT
   void activate_item(const menu::NodePtr& node);
   const menu::NodePtr& app_menu() const { return app_menu_; }
   WebKitWebContext* web_context();
@@ -99,6 +99,7 @@ class GtkPlatform final : public Platform {
   menu::NodePtr app_menu_;
   WebKitWebContext* context_ = nullptr;
   std::vector<class GtkWindowImpl*> windows_;
+  std::vector<guint> signal_sources_;  // SIGTERM, SIGINT
 };
 
 // MonitorInfo of a GDK monitor.

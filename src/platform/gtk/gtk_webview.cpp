@@ -18,6 +18,12 @@ gboolean user_message_cb(WebKitWebView*, WebKitUserMessage* message, gpointer se
   return static_cast<GtkWebViewImpl*>(self)->handle_script_message(message);
 }
 
+// The main frame's new document is in place: whatever the page world held
+// before is gone.
+void load_changed_cb(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<GtkWebViewImpl*>(self)->document_committed();
+}
+
 }  // namespace
 
 SchemeRequest read_scheme_request(WebKitURISchemeRequest* request, const std::string& webview_label) {
@@ -56,10 +62,15 @@ struct PendingRequest {
   ~PendingRequest() { platform->unref_on_main(request); }
 };
 
-void finish(WebKitURISchemeRequest* request, const SchemeResponse& response) {
-  GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
+void finish(WebKitURISchemeRequest* request, SchemeResponse response) {
+  // The body is handed over, not copied: a large answer (a channel value of
+  // megabytes) exists once while WebKit reads it.
+  const std::size_t size = response.body.size();
+  auto* body = new std::string(std::move(response.body));
+  GBytes* bytes = g_bytes_new_with_free_func(body->data(), size, [](gpointer p) { delete static_cast<std::string*>(p); },
+                                             body);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* res = webkit_uri_scheme_response_new(stream, static_cast<gint64>(response.body.size()));
+  WebKitURISchemeResponse* res = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
   webkit_uri_scheme_response_set_status(res, static_cast<guint>(response.status), nullptr);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (auto& [name, value] : response.headers) {
@@ -82,7 +93,9 @@ SchemeResponder make_scheme_responder(GtkPlatform& platform, WebKitURISchemeRequ
   pending->request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request));
   return [pending](SchemeResponse response) {
     if (pending->answered.exchange(true)) return;
-    pending->platform->run_on_main([pending, response = std::move(response)] { finish(pending->request, response); });
+    pending->platform->run_on_main([pending, response = std::move(response)]() mutable {
+      finish(pending->request, std::move(response));
+    });
   };
 }
 
@@ -125,12 +138,14 @@ GtkWebViewImpl::GtkWebViewImpl(GtkPlatform& platform, GtkWindowImpl& window, Web
   g_object_ref_sink(view_);
   g_object_set_data(G_OBJECT(view_), kImplKey, this);
   g_signal_connect(view_, "user-message-received", G_CALLBACK(user_message_cb), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(load_changed_cb), this);
   if (r && r->background_color) {
     GdkRGBA c{r->background_color->r / 255.0, r->background_color->g / 255.0, r->background_color->b / 255.0,
               r->background_color->a / 255.0};
     webkit_web_view_set_background_color(view_, &c);
   }
-  behaviour_ = std::make_unique<WebViewBehaviour>(platform_, view_, options_.observer);
+  behaviour_ = std::make_unique<WebViewBehaviour>(platform_, view_,
+                                                  options_.take_file_drags ? options_.observer : nullptr);
   if (options_.load_observer) page_loads_ = std::make_unique<PageLoads>(platform_, view_, options_.load_observer);
   gtk_box_pack_end(window_.content(), GTK_WIDGET(view_), TRUE, TRUE, 0);
   gtk_widget_show(GTK_WIDGET(view_));
@@ -146,6 +161,7 @@ GtkWebViewImpl::~GtkWebViewImpl() {
   g_object_set_data(G_OBJECT(view_), kImplKey, nullptr);
   g_signal_handlers_disconnect_by_data(content_manager_, this);
   g_signal_handlers_disconnect_by_func(view_, reinterpret_cast<gpointer>(user_message_cb), this);
+  g_signal_handlers_disconnect_by_func(view_, reinterpret_cast<gpointer>(load_changed_cb), this);
   g_object_unref(view_);
   g_object_unref(content_manager_);
 }
@@ -208,6 +224,10 @@ void GtkWebViewImpl::handle_scheme_request(const std::string& scheme, WebKitURIS
   GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "scheme not served by this view");
   webkit_uri_scheme_request_finish_error(request, error);
   g_error_free(error);
+}
+
+void GtkWebViewImpl::document_committed() {
+  if (options_.observer) platform_.guarded([&] { options_.observer->document_committed(); });
 }
 
 gboolean GtkWebViewImpl::handle_script_message(WebKitUserMessage* message) {

@@ -33,6 +33,8 @@ class GtkWebViewImpl final : public WebView {
 
   // Custom-scheme requests of this view (main thread).
   void handle_scheme_request(const std::string& scheme, WebKitURISchemeRequest* request);
+  // The main frame committed a new document.
+  void document_committed();
   // A user message from the web process; TRUE when it was the "ipc" handler's.
   gboolean handle_script_message(WebKitUserMessage* message);
 
