@@ -7,6 +7,6 @@ BUILD_DIR="${1:-build}"
 bash scripts/install-deps.sh
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR" -j"$(nproc)"
-(cd "$BUILD_DIR" && ctest --output-on-failure -j2 --timeout 900)
 # A short run of every fuzz target (clang, ASan + UBSan) from its seed corpus.
 FUZZ_SECONDS="${FUZZ_SECONDS:-10}" FUZZ_BUILD_DIR="$BUILD_DIR-fuzz" bash tests/fuzz/run_all.sh
+(cd "$BUILD_DIR" && ctest --output-on-failure -j2 --timeout 900)
