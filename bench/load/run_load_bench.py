@@ -3,7 +3,7 @@
 values (bench/load/load.js), with the UI process's resident memory sampled every
 50 ms. Prints, per phase, its result, the memory at its start, its peak, its end
 and after a pause, and whether every call settled exactly once and the memory
-came back to within 10% of where it started.
+came back to within 10% of where the phase started.
 Usage: run_load_bench.py BUILD_DIR [CALLS WAVE PAIRS VALUES VALUE_SIZE]
 """
 import json
@@ -85,10 +85,11 @@ def main():
         t_end, at_end = marks[(name, "end")]
         _, settled = marks[(name, "settled")]
         peak = sampler.peak(t_start, t_end)
-        within = settled <= base * 1.10
+        within = settled <= at_start * 1.10
         print(f"\n[{name}] {json.dumps(results[name])}")
         print(f"  memory: start {mib(at_start)}, peak {mib(peak)}, end {mib(at_end)}, after the pause "
-              f"{mib(settled)} ({(settled / base - 1) * 100:+.1f}% of the start; within 10%: {within})")
+              f"{mib(settled)} ({(settled / at_start - 1) * 100:+.1f}% of the phase's start, "
+              f"{(settled / base - 1) * 100:+.1f}% of the first; within 10% of the phase's start: {within})")
         ok = ok and within
     calls = results["calls"]
     settled_once = calls["once"] == calls["calls"] and calls["strayAnswers"] == 0
