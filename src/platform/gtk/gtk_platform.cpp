@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "base/fatal.h"
-#include "commands/monitors.h"
+#include "platform/monitors.h"
 #include "platform/gtk/gtk_webview.h"
 #include "platform/gtk/gtk_window.h"
 
