@@ -13,6 +13,7 @@
 
 #include "base/fatal.h"
 #include "base/random.h"
+#include "base/thread_name.h"
 #include "base/z85.h"
 #include "build_variant/build_variant.h"
 #include "commands/modules.h"
@@ -160,7 +161,7 @@ struct ContextJob {
 };
 
 void* build_context(void* arg) {
-  pthread_setname_np(pthread_self(), std::string(kContextThreadName).substr(0, 15).c_str());
+  name_current_thread(kContextThreadName);
   auto* job = static_cast<ContextJob*>(arg);
   try {
     if (build_variant::injected_fault() == build_variant::Fault::ContextCreation)

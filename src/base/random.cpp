@@ -1,6 +1,9 @@
 #include "base/random.h"
 
 #include <unistd.h>
+#if defined(__APPLE__)
+#include <sys/random.h>  // getentropy()
+#endif
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "bridge/worker_pool.h"
 
-#include <pthread.h>
+#include "base/thread_name.h"
 
 namespace lomira::bridge {
 
@@ -26,7 +26,7 @@ void WorkerPool::spawn(std::function<void()> task) {
 }
 
 void WorkerPool::work() {
-  pthread_setname_np(pthread_self(), "shell worker");
+  name_current_thread("shell worker");
   for (;;) {
     std::function<void()> task;
     {

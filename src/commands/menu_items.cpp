@@ -224,14 +224,6 @@ AboutSpec read_about(const json& value) {
   return about;
 }
 
-std::string trim(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\n\r\f\v";
-  auto b = s.find_first_not_of(kSpace);
-  if (b == std::string_view::npos) return {};
-  auto e = s.find_last_not_of(kSpace);
-  return std::string(s.substr(b, e - b + 1));
-}
-
 // The pixels of an image argument (image texts when it names no image).
 config::Image to_image(const ImageArgument& argument, const ResourceRegistry& registry) {
   std::shared_ptr<ImageResource> image = image_from_argument(argument, registry);
@@ -450,19 +442,11 @@ menu::NodePtr make_from_entry(const ItemSpec& entry, const MakeContext& context)
 }
 
 std::string predefined_label(const platform::PlatformData& platform, PredefinedKind kind, std::string_view app_name) {
-  std::string label = platform.predefined(kind).label;
-  if (auto pos = label.find("{name}"); pos != std::string::npos) {
-    label.replace(pos, 6, app_name);
-    label = trim(label);
-  }
-  return menu::strip_mnemonics(label);
+  return platform.predefined_label(kind, app_name);
 }
 
 std::string reported_text(const menu::Node& node, const platform::PlatformData& platform, std::string_view app_name) {
-  if (node.kind() == MenuKind::Predefined && node.predefined && node.text().empty() &&
-      *node.predefined != PredefinedKind::Separator)
-    return predefined_label(platform, *node.predefined, app_name);
-  return node.text();
+  return platform.item_label(node, app_name);
 }
 
 }  // namespace lomira::commands

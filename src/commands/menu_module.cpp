@@ -395,9 +395,12 @@ json cmd_set_as_window_menu(MenuCall& c) {
 
 json cmd_set_as_help_menu(MenuCall& c) {
   std::uint32_t rid = c.args().u32("rid");
-  // There is no platform Help menu to register with on this desktop: the
-  // submenu is recorded as the application's Help menu.
-  c.state().help_menu = c.get(rid, MenuKind::Submenu);
+  // Both commands make the submenu the application's Help menu (never the
+  // Window menu); the platform registers it where the desktop has one.
+  NodePtr submenu = c.get(rid, MenuKind::Submenu);
+  c.state().help_menu = submenu;
+  platform::Platform& platform = c.app().platform();
+  platform.run_on_main([&platform, submenu] { platform.set_help_menu(submenu); });
   return nullptr;
 }
 

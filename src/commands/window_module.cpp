@@ -17,7 +17,7 @@
 #include "bridge/args.h"
 #include "bridge/main_thread.h"
 #include "commands/modules.h"
-#include "commands/monitors.h"
+#include "platform/monitors.h"
 #include "commands/pixel_types.h"
 #include "app/app_state.h"
 

@@ -324,6 +324,9 @@ class Platform {
 
   // The application's menu bar; shown in every window on Linux.
   virtual void set_app_menu(menu::NodePtr menu) = 0;
+  // The submenu that serves as the application's Help menu (macOS adds its
+  // help search to it); only recorded where the desktop has no such menu.
+  virtual void set_help_menu(menu::NodePtr submenu) = 0;
   // Activation of a page-made item (plain, check, icon) anywhere: the backend
   // flips a check item first, then calls this with the item's id.
   virtual void set_menu_activation_handler(std::function<void(const std::string& id)> handler) = 0;

@@ -16,27 +16,39 @@ constexpr unsigned kAlt = static_cast<unsigned>(Modifier::Alt);
 
 std::optional<Accelerator> key(unsigned mods, const char* code) { return Accelerator{mods, code}; }
 
+PredefinedItemData item(std::string label, std::optional<Accelerator> shortcut, bool available = true,
+                        std::string action = {}, bool to_application = false) {
+  PredefinedItemData d;
+  d.label = std::move(label);
+  d.shortcut = std::move(shortcut);
+  d.available = available;
+  d.action = std::move(action);
+  d.to_application = to_application;
+  return d;
+}
+
 // Indexed by PredefinedKind.
 std::vector<PredefinedItemData> macos_items() {
+  constexpr bool kToApp = true, kToResponder = false;
   return {
-      /* Separator */ {"", std::nullopt},
-      /* Copy */ {"&Copy", key(kCmd, "KeyC")},
-      /* Cut */ {"Cu&t", key(kCmd, "KeyX")},
-      /* Paste */ {"&Paste", key(kCmd, "KeyV")},
-      /* SelectAll */ {"Select &All", key(kCmd, "KeyA")},
-      /* Undo */ {"Undo", key(kCmd, "KeyZ")},
-      /* Redo */ {"Redo", key(kShift | kCmd, "KeyZ")},
-      /* Minimize */ {"&Minimize", key(kCmd, "KeyM")},
-      /* Maximize */ {"Zoom", std::nullopt},
-      /* Fullscreen */ {"Toggle Full Screen", key(kCtrl | kCmd, "KeyF")},
-      /* Hide */ {"Hide {name}", key(kCmd, "KeyH")},
-      /* HideOthers */ {"Hide Others", key(kAlt | kCmd, "KeyH")},
-      /* ShowAll */ {"Show All", std::nullopt},
-      /* CloseWindow */ {"C&lose Window", key(kCmd, "KeyW")},
-      /* Quit */ {"Quit {name}", key(kCmd, "KeyQ")},
-      /* About */ {"About {name}", std::nullopt},
-      /* Services */ {"Services", std::nullopt},
-      /* BringAllToFront */ {"Bring All to Front", std::nullopt},
+      /* Separator */ item("", std::nullopt),
+      /* Copy */ item("&Copy", key(kCmd, "KeyC"), true, "copy:", kToResponder),
+      /* Cut */ item("Cu&t", key(kCmd, "KeyX"), true, "cut:", kToResponder),
+      /* Paste */ item("&Paste", key(kCmd, "KeyV"), true, "paste:", kToResponder),
+      /* SelectAll */ item("Select &All", key(kCmd, "KeyA"), true, "selectAll:", kToResponder),
+      /* Undo */ item("Undo", key(kCmd, "KeyZ"), true, "undo:", kToResponder),
+      /* Redo */ item("Redo", key(kShift | kCmd, "KeyZ"), true, "redo:", kToResponder),
+      /* Minimize */ item("&Minimize", key(kCmd, "KeyM"), true, "performMiniaturize:", kToResponder),
+      /* Maximize */ item("Zoom", std::nullopt, true, "performZoom:", kToResponder),
+      /* Fullscreen */ item("Toggle Full Screen", key(kCtrl | kCmd, "KeyF"), true, "toggleFullScreen:", kToResponder),
+      /* Hide */ item("Hide {name}", key(kCmd, "KeyH"), true, "hide:", kToApp),
+      /* HideOthers */ item("Hide Others", key(kAlt | kCmd, "KeyH"), true, "hideOtherApplications:", kToApp),
+      /* ShowAll */ item("Show All", std::nullopt, true, "unhideAllApplications:", kToApp),
+      /* CloseWindow */ item("C&lose Window", key(kCmd, "KeyW"), true, "performClose:", kToResponder),
+      /* Quit */ item("Quit {name}", key(kCmd, "KeyQ"), true, "terminate:", kToApp),
+      /* About */ item("About {name}", std::nullopt),
+      /* Services */ item("Services", std::nullopt),
+      /* BringAllToFront */ item("Bring All to Front", std::nullopt, true, "arrangeInFront:", kToApp),
   };
 }
 
@@ -46,24 +58,24 @@ std::vector<PredefinedItemData> macos_items() {
 // the application's windows.
 std::vector<PredefinedItemData> linux_items() {
   return {
-      /* Separator */ {"", std::nullopt},
-      /* Copy */ {"&Copy", key(kCtrl, "KeyC")},
-      /* Cut */ {"Cu&t", key(kCtrl, "KeyX")},
-      /* Paste */ {"&Paste", key(kCtrl, "KeyV")},
-      /* SelectAll */ {"Select &All", key(kCtrl, "KeyA")},
-      /* Undo */ {"Undo", key(kCtrl, "KeyZ")},
-      /* Redo */ {"Redo", key(kShift | kCtrl, "KeyZ")},
-      /* Minimize */ {"&Minimize", key(kCtrl, "KeyM")},
-      /* Maximize */ {"Zoom", std::nullopt},
-      /* Fullscreen */ {"Toggle Full Screen", key(kNone, "F11")},
-      /* Hide */ {"Hide {name}", key(kCtrl, "KeyH")},
-      /* HideOthers */ {"Hide Others", std::nullopt, false},
-      /* ShowAll */ {"Show All", std::nullopt, false},
-      /* CloseWindow */ {"C&lose Window", key(kCtrl, "KeyW")},
-      /* Quit */ {"Quit {name}", key(kCtrl, "KeyQ")},
-      /* About */ {"About {name}", std::nullopt},
-      /* Services */ {"Services", std::nullopt, false},
-      /* BringAllToFront */ {"Bring All to Front", std::nullopt, false},
+      /* Separator */ item("", std::nullopt),
+      /* Copy */ item("&Copy", key(kCtrl, "KeyC")),
+      /* Cut */ item("Cu&t", key(kCtrl, "KeyX")),
+      /* Paste */ item("&Paste", key(kCtrl, "KeyV")),
+      /* SelectAll */ item("Select &All", key(kCtrl, "KeyA")),
+      /* Undo */ item("Undo", key(kCtrl, "KeyZ")),
+      /* Redo */ item("Redo", key(kShift | kCtrl, "KeyZ")),
+      /* Minimize */ item("&Minimize", key(kCtrl, "KeyM")),
+      /* Maximize */ item("Zoom", std::nullopt),
+      /* Fullscreen */ item("Toggle Full Screen", key(kNone, "F11")),
+      /* Hide */ item("Hide {name}", key(kCtrl, "KeyH")),
+      /* HideOthers */ item("Hide Others", std::nullopt, false),
+      /* ShowAll */ item("Show All", std::nullopt, false),
+      /* CloseWindow */ item("C&lose Window", key(kCtrl, "KeyW")),
+      /* Quit */ item("Quit {name}", key(kCtrl, "KeyQ")),
+      /* About */ item("About {name}", std::nullopt),
+      /* Services */ item("Services", std::nullopt, false),
+      /* BringAllToFront */ item("Bring All to Front", std::nullopt, false),
   };
 }
 
@@ -83,6 +95,25 @@ std::vector<StandardSubmenu> standard_menu() {
 
 PredefinedItemData PlatformData::predefined(menu::PredefinedKind kind) const {
   return predefined_items.at(static_cast<std::size_t>(kind));
+}
+
+std::string PlatformData::item_label(const menu::Node& node, std::string_view app_name) const {
+  if (node.kind() != menu::MenuKind::Predefined || !node.predefined || !node.text().empty() ||
+      *node.predefined == PredefinedKind::Separator)
+    return node.text();
+  return predefined_label(*node.predefined, app_name);
+}
+
+std::string PlatformData::predefined_label(menu::PredefinedKind kind, std::string_view app_name) const {
+  std::string label = predefined(kind).label;
+  if (auto pos = label.find("{name}"); pos != std::string::npos) {
+    label.replace(pos, 6, app_name);
+    constexpr std::string_view kSpace = " \t\n\r\f\v";
+    auto first = label.find_first_not_of(kSpace);
+    auto last = label.find_last_not_of(kSpace);
+    label = first == std::string::npos ? "" : label.substr(first, last - first + 1);
+  }
+  return menu::strip_mnemonics(label);
 }
 
 const PlatformData& macos_platform_data() {

@@ -5,6 +5,7 @@
 // tables live here so that either can be tested on any host.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/menu_model.h"
@@ -19,6 +20,12 @@ struct PredefinedItemData {
   // False when the platform has no such action (the item is left out of the
   // standard menu and shown disabled when a page asks for it).
   bool available = true;
+  // The platform's action for the item (macOS: the selector sent, "copy:");
+  // empty when the item has none of its own (separator, About, Services).
+  std::string action;
+  // The action goes to the application object instead of the first
+  // responder (the focused view, then its window).
+  bool to_application = false;
 };
 
 struct StandardSubmenu {
@@ -40,6 +47,13 @@ struct PlatformData {
   std::string path_delimiter;      // ":"
   std::vector<StandardSubmenu> app_menu;
   PredefinedItemData predefined(menu::PredefinedKind kind) const;
+  // The label an item shows: its own text, or for a built-in item without
+  // one, the table's label with the application's name put in for "{name}",
+  // trimmed, its mnemonic markers removed.
+  std::string item_label(const menu::Node& node, std::string_view app_name) const;
+  // A built-in item's label from the table alone (as item_label gives it for
+  // an item without text).
+  std::string predefined_label(menu::PredefinedKind kind, std::string_view app_name) const;
   std::vector<PredefinedItemData> predefined_items;  // indexed by PredefinedKind
   // On WebKitGTK a round trip over the frame message channel costs a third of
   // one over a custom scheme; on macOS the scheme handler is the fast path.

@@ -87,6 +87,61 @@ TEST(AppMenu, MacosTableHasTheSixSubmenusWithTheirItemsAndShortcuts) {
   EXPECT_FALSE(about->copyright);
 }
 
+TEST(AppMenu, MacosStandardActions) {
+  // The AppKit action of each standard item, and who receives it.
+  const auto& data = platform::macos_platform_data();
+  struct Case {
+    PredefinedKind kind;
+    const char* action;
+    bool to_application;
+  } cases[] = {
+      {PredefinedKind::Copy, "copy:", false},
+      {PredefinedKind::Cut, "cut:", false},
+      {PredefinedKind::Paste, "paste:", false},
+      {PredefinedKind::SelectAll, "selectAll:", false},
+      {PredefinedKind::Undo, "undo:", false},
+      {PredefinedKind::Redo, "redo:", false},
+      {PredefinedKind::Minimize, "performMiniaturize:", false},
+      {PredefinedKind::Maximize, "performZoom:", false},
+      {PredefinedKind::Fullscreen, "toggleFullScreen:", false},
+      {PredefinedKind::Hide, "hide:", true},
+      {PredefinedKind::HideOthers, "hideOtherApplications:", true},
+      {PredefinedKind::ShowAll, "unhideAllApplications:", true},
+      {PredefinedKind::CloseWindow, "performClose:", false},
+      {PredefinedKind::Quit, "terminate:", true},
+      {PredefinedKind::BringAllToFront, "arrangeInFront:", true},
+      // Their own handling: a line, the About panel, the services submenu.
+      {PredefinedKind::Separator, "", false},
+      {PredefinedKind::About, "", false},
+      {PredefinedKind::Services, "", false},
+  };
+  for (const auto& c : cases) {
+    auto item = data.predefined(c.kind);
+    EXPECT_EQ(item.action, c.action) << item.label;
+    EXPECT_EQ(item.to_application, c.to_application) << item.label;
+  }
+}
+
+TEST(AppMenu, ItemLabelsPutInTheNameTrimAndDropMnemonics) {
+  const auto& data = platform::macos_platform_data();
+  auto quit = menu::make_node(menu::MenuKind::Predefined);
+  quit->predefined = PredefinedKind::Quit;
+  EXPECT_EQ(data.item_label(*quit, "lomira-ai"), "Quit lomira-ai");
+  EXPECT_EQ(data.item_label(*quit, ""), "Quit");  // trimmed
+  auto close = menu::make_node(menu::MenuKind::Predefined);
+  close->predefined = PredefinedKind::CloseWindow;
+  EXPECT_EQ(data.item_label(*close, "x"), "Close Window");
+  close->set_text("Shut");
+  EXPECT_EQ(data.item_label(*close, "x"), "Shut");  // its own text wins
+  auto separator = menu::make_node(menu::MenuKind::Predefined);
+  separator->predefined = PredefinedKind::Separator;
+  EXPECT_EQ(data.item_label(*separator, "x"), "");
+  auto plain = menu::make_node(menu::MenuKind::MenuItem);
+  plain->set_text("Plain");
+  EXPECT_EQ(data.item_label(*plain, "x"), "Plain");
+  EXPECT_EQ(data.predefined_label(PredefinedKind::Hide, " spaced "), "Hide  spaced");
+}
+
 TEST(AppMenu, LinuxUsesCtrlAndLeavesOutWhatTheDesktopCannotDo) {
   auto ctx = config::build_app_context("https://lomira.ai/");
   const auto& data = platform::linux_platform_data();

@@ -458,7 +458,12 @@ TEST_F(MenuModule, SetAsWindowMenuRecordsPerWindow) {
 TEST_F(MenuModule, HelpAndWindowsMenuCommandsTakeSubmenus) {
   json submenu = make("Submenu", {{"text", "Help"}});
   EXPECT_EQ(ok("set_as_help_menu_for_nsapp", {{"rid", rid(submenu)}}), nullptr);
-  EXPECT_EQ(ok("set_as_windows_menu_for_nsapp", {{"rid", rid(submenu)}}), nullptr);
+  ASSERT_TRUE(shell.platform.help_menu);
+  EXPECT_EQ(shell.platform.help_menu->text(), "Help");
+  // The "windows" command also registers a Help menu, never the Window menu.
+  json other = make("Submenu", {{"text", "More help"}});
+  EXPECT_EQ(ok("set_as_windows_menu_for_nsapp", {{"rid", rid(other)}}), nullptr);
+  EXPECT_EQ(shell.platform.help_menu->text(), "More help");
   json menu = make("Menu");
   EXPECT_EQ(error("set_as_help_menu_for_nsapp", {{"rid", rid(menu)}}),
             "The resource id " + std::to_string(rid(menu)) + " is invalid.");

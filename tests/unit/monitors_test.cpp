@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/monitors.h"
+#include "platform/monitors.h"
 #include "commands/pixel_types.h"
 
 namespace {

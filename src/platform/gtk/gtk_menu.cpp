@@ -146,18 +146,8 @@ void ItemBinding::update() {
   std::string label = node_->text();
   if (node_->kind() == MenuKind::Predefined && node_->predefined) {
     auto data = platform_.data().predefined(*node_->predefined);
-    if (label.empty()) {
-      // The table's label, with the application's name put in.
-      label = data.label;
-      if (auto pos = label.find("{name}"); pos != std::string::npos) {
-        const char* app_name = g_get_application_name();
-        label.replace(pos, 6, app_name ? app_name : "");
-        auto b = label.find_first_not_of(" \t\n\r\f\v");
-        auto e = label.find_last_not_of(" \t\n\r\f\v");
-        label = b == std::string::npos ? "" : label.substr(b, e - b + 1);
-      }
-      label = menu::strip_mnemonics(label);
-    }
+    const char* app_name = g_get_application_name();
+    label = platform_.data().item_label(*node_, app_name ? app_name : "");
     gtk_widget_set_sensitive(widget_, data.available);
   } else {
     gtk_widget_set_sensitive(widget_, node_->enabled());

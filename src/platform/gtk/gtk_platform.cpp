@@ -13,7 +13,7 @@
 
 #include "base/fatal.h"
 #include "build_variant/build_variant.h"
-#include "commands/monitors.h"
+#include "platform/monitors.h"
 #include "platform/gtk/gtk_webview.h"
 #include "platform/gtk/gtk_window.h"
 

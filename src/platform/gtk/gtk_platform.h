@@ -41,6 +41,7 @@ class GtkPlatform final : public Platform {
   std::unique_ptr<WebView> create_webview(Window& window, WebViewOptions options) override;
 
   void set_app_menu(menu::NodePtr menu) override;
+  void set_help_menu(menu::NodePtr submenu) override { help_menu_ = std::move(submenu); }
   void set_menu_activation_handler(std::function<void(const std::string&)> handler) override {
     activation_handler_ = std::move(handler);
   }
@@ -97,6 +98,7 @@ class GtkPlatform final : public Platform {
   std::function<void()> quit_handler_;
   std::function<void(const std::string&)> activation_handler_;
   menu::NodePtr app_menu_;
+  menu::NodePtr help_menu_;  // recorded: the X11 desktop has no Help menu to register
   WebKitWebContext* context_ = nullptr;
   std::vector<class GtkWindowImpl*> windows_;
   std::vector<guint> signal_sources_;  // SIGTERM, SIGINT

@@ -10,6 +10,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/extra_buttons.h"
 #include "platform/gtk/gtk_platform.h"
 
 namespace lomira::platform::gtk {
@@ -74,18 +75,5 @@ class WebViewBehaviour {
   double last_press_x_ = 0, last_press_y_ = 0;
   int click_count_ = 0;
 };
-
-// The script run for a press or release of the back (3) or forward (4) button:
-// a synthetic MouseEvent at the pointer, then history navigation on release
-// unless the page prevented it.
-struct ExtraButtonEvent {
-  bool press = true;
-  int button = 3;            // 3 back, 4 forward
-  int buttons = 0;           // the mask of pressed buttons, as pages know it
-  long x = 0, y = 0;         // in the web view, whole points
-  int detail = 1;            // click count
-  bool ctrl = false, meta = false, shift = false, alt = false;
-};
-std::string extra_button_script(const ExtraButtonEvent& e);
 
 }  // namespace lomira::platform::gtk

@@ -164,6 +164,7 @@ class FakePlatform final : public platform::Platform {
 
   // ---- what the code under test did ----
   menu::NodePtr app_menu;
+  menu::NodePtr help_menu;
   std::vector<platform::AboutInfo> about_shown;
   std::vector<menu::PredefinedKind> performed;
   std::function<void()> quit_handler;
@@ -187,6 +188,7 @@ class FakePlatform final : public platform::Platform {
   std::unique_ptr<platform::WebView> create_webview(platform::Window& window,
                                                     platform::WebViewOptions options) override;
   void set_app_menu(menu::NodePtr menu) override { app_menu = std::move(menu); }
+  void set_help_menu(menu::NodePtr submenu) override { help_menu = std::move(submenu); }
   void set_menu_activation_handler(std::function<void(const std::string&)> handler) override {
     activation_handler = std::move(handler);
   }

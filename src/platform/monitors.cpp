@@ -1,4 +1,6 @@
-#include "commands/monitors.h"
+#include "platform/monitors.h"
+
+#include "platform/screen_space.h"
 
 namespace lomira::monitors {
 
@@ -28,11 +30,11 @@ std::vector<platform::MonitorInfo> mac_monitors(const std::vector<MacDisplay>& d
 }
 
 platform::Point mac_cursor_top_left(platform::Point mouse_location, double main_display_height) {
-  return {mouse_location.x, main_display_height - mouse_location.y};
+  return platform::screen_space::flip_point(mouse_location, main_display_height);
 }
 
 platform::Rect mac_view_frame_top_left(const platform::Rect& frame, double container_height) {
-  return {{frame.position.x, container_height - frame.position.y - frame.size.height}, frame.size};
+  return platform::screen_space::flip_rect(frame, container_height);
 }
 
 platform::MonitorInfo gdk_monitor(const GdkMonitorValues& values) {
