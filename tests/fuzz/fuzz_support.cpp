@@ -8,7 +8,7 @@
 #include "base/percent_encoding.h"
 #include "bridge/json_reader.h"
 #include "config/compiled_config.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "support/command_runner.h"
 #include "support/fake_platform.h"
 

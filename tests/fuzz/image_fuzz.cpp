@@ -11,7 +11,7 @@
 #include "commands/image_argument.h"
 #include "commands/modules.h"
 #include "fuzz_support.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 using namespace lomira;
 using namespace lomira::commands;
