@@ -9,6 +9,9 @@ PKGS=(
   xvfb xauth xdotool openbox libgl1-mesa-dri fonts-dejavu-core
   webkit2gtk-driver python3 python3-pytest dpkg-dev file imagemagick
   desktop-file-utils appstream x11-utils x11-apps
+  # The macOS backend checked by compiling (tests/macos/check.sh), and the
+  # portable core built with clang and libc++ (scripts/check-libcxx.sh).
+  clang-14 libc++-14-dev libc++abi-14-dev libc6-dev-arm64-cross googletest
 )
 missing=()
 for p in "${PKGS[@]}"; do
