@@ -1,8 +1,15 @@
 #!/usr/bin/env python3
 """Draws the application icon (a rounded teal tile with a white "L", the same
-artwork as the compiled-in window icon) as PNG files of the given sizes.
+artwork as the compiled-in window icon) as PNG files of the given sizes, or as
+the macOS icon file of an application bundle.
 
 usage: make_icons.py OUTPUT_DIR SIZE...   writes OUTPUT_DIR/<SIZE>x<SIZE>.png
+       make_icons.py --icns FILE.icns     writes the bundle's icon file
+
+An .icns file is the magic "icns" and the file's length (32-bit big-endian),
+then one entry per image: a four-character type, the entry's length (header
+included, 32-bit big-endian) and the image as PNG data. The types name the
+size each image is for (ICNS_TYPES below).
 """
 import struct
 import sys
@@ -51,7 +58,33 @@ def png(size, raw):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
+# Type -> pixel size of the PNG it holds. "@2x" types are the high-density
+# images of the point size half as large.
+ICNS_TYPES = [
+    (b"icp4", 16),   # 16 points
+    (b"icp5", 32),   # 32 points
+    (b"ic11", 32),   # 16 points @2x
+    (b"ic12", 64),   # 32 points @2x
+    (b"ic07", 128),  # 128 points
+    (b"ic13", 256),  # 128 points @2x
+    (b"ic08", 256),  # 256 points
+    (b"ic14", 512),  # 256 points @2x
+    (b"ic09", 512),  # 512 points
+]
+
+
+def icns():
+    images = {size: png(size, draw(size)) for size in sorted({size for _, size in ICNS_TYPES})}
+    entries = b"".join(kind + struct.pack(">I", 8 + len(images[size])) + images[size] for kind, size in ICNS_TYPES)
+    return b"icns" + struct.pack(">I", 8 + len(entries)) + entries
+
+
 def main(argv):
+    if len(argv) == 3 and argv[1] == "--icns":
+        out = Path(argv[2])
+        out.parent.mkdir(parents=True, exist_ok=True)
+        out.write_bytes(icns())
+        return
     if len(argv) < 3:
         sys.exit(__doc__)
     out = Path(argv[1])

@@ -11,6 +11,9 @@ PKGS=(
   desktop-file-utils appstream x11-utils x11-apps
   chromium
   dbus-daemon python3-gi gir1.2-glib-2.0 weston openssl
+  # The macOS backend checked by compiling (tests/macos/check.sh), and the
+  # portable core built with clang and libc++ (scripts/check-libcxx.sh).
+  clang-14 libc++-14-dev libc++abi-14-dev libc6-dev-arm64-cross googletest
 )
 # Node.js and npm build and test the page library in js/; a machine that has
 # them from elsewhere keeps its own.

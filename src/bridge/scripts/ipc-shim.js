@@ -10,8 +10,13 @@
 // ArrayBuffer, 2 a text for console.error), the callback it is for, and the
 // value. The bridge's own sending script takes the channel, with its payload
 // argument, from a one-shot property __SHELL_IPC_CHANNEL__ that it removes
-// before any page script runs. Elsewhere the web view's script message handler
-// is used, and answers arrive as scripts. When neither is there (the extension
+// before any page script runs.
+//
+// Elsewhere the web view's script message handler is used. Where it replies
+// (macOS), postMessage returns a promise of the answer as a JSON text (an
+// object with the callback and its payload, or a text to log as an error), and
+// a message the shell leaves unanswered is replied to with nothing; where it
+// does not, answers arrive as scripts. When neither is there (the extension
 // was not found and no handler is registered), a command message fails at once
 // through its error callback with the text below instead of going nowhere.
 (function () {
@@ -20,6 +25,9 @@
   const defineProperty = Object.defineProperty;
   const freeze = Object.freeze;
   const parse = JSON.parse;
+  const NativePromise = Promise;
+  const then = Promise.prototype.then;
+  const hasOwn = Object.prototype.hasOwnProperty;
   const ownProperty = Object.getOwnPropertyDescriptor;
   const unavailable = 'the shell message handler is not available in this page';
   let post;
@@ -40,7 +48,20 @@
   } else if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ipc) {
     const handler = window.webkit.messageHandlers.ipc;
     const postToHandler = handler.postMessage;
-    post = (text) => apply(postToHandler, handler, [text]);
+    const receive = (reply) => {
+      if (typeof reply !== 'string') return;
+      const value = apply(parse, undefined, [reply]);
+      if (apply(hasOwn, value, ['consoleError'])) {
+        console.error(value.consoleError);
+      } else {
+        window.__SHELL_INTERNALS__.runCallback(value.callback, value.payload);
+      }
+    };
+    const ignore = () => {};
+    post = (text) => {
+      const pending = apply(postToHandler, handler, [text]);
+      if (pending instanceof NativePromise) apply(then, pending, [receive, ignore]);
+    };
   } else {
     post = (text) => {
       let message = null;
