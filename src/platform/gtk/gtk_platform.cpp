@@ -1,4 +1,6 @@
 #include "platform/gtk/gtk_platform.h"
+// Before Xlib's headers, whose None macro would clash with the fault names.
+#include "build_variant/build_variant.h"
 
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
@@ -12,7 +14,6 @@
 #include <stdexcept>
 
 #include "base/fatal.h"
-#include "build_variant/build_variant.h"
 #include "platform/monitors.h"
 #include "platform/gtk/gtk_webview.h"
 #include "platform/gtk/gtk_window.h"
