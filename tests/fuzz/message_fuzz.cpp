@@ -1,8 +1,8 @@
 // libFuzzer target: decoding a text posted to the "ipc" message handler.
 //
-// Input: the message text. Properties: decoding yields a request or the
-// parser's message; the failure reply and script stay UTF-8; a decoded
-// request's payload is written out again as an answer would be.
+// Input: the message text, its payload carried inside. Properties: decoding
+// yields a request or the parser's message; the failure reply and script stay
+// UTF-8; a decoded request's payload is written out again as an answer would be.
 #include <cstdint>
 #include <variant>
 
@@ -14,10 +14,12 @@
 using namespace lomira;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto decoded = bridge::decode_message(fuzz::text_of(data, size), "https://lomira.ai/chat");
+  auto decoded = bridge::decode_message(fuzz::text_of(data, size), "https://lomira.ai/chat",
+                                       platform::ScriptMessage::Payload::InText, {});
+  if (std::holds_alternative<bridge::RejectedPayload>(decoded)) fuzz::fail("a payload rejected from the text", "");
   if (auto* error = std::get_if<std::string>(&decoded)) {
-    const std::string reply = bridge::message_error_json(*error);
-    if (!url::is_valid_utf8(reply) || !nlohmann::json::accept(reply)) fuzz::fail("a bad error reply", reply);
+    const std::string reply = bridge::message_error_reply(*error).data;
+    if (!url::is_valid_utf8(reply)) fuzz::fail("a bad error reply", reply);
     (void)bridge::message_error_script(*error);
     return 0;
   }
@@ -28,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& payload = std::get<nlohmann::json>(request.body);
   bridge::CommandAnswer answer{bridge::CommandAnswer::Kind::Json, bridge::page_json_text(payload)};
   fuzz::check_answer(answer);
-  (void)bridge::message_answer_json(answer, request.callback, request.error);
+  const auto reply = bridge::message_reply(answer, request.callback, request.error);
+  if (!url::is_valid_utf8(reply.data)) fuzz::fail("a reply that is not UTF-8", reply.data);
   return 0;
 }

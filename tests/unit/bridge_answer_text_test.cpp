@@ -56,9 +56,9 @@ TEST(AnswerText, InvalidUtf8BecomesTheReplacementCharacterOnEveryAnswerPath) {
               "window.__SHELL_INTERNALS__.runCallback(" + std::string(a.kind == K::Error ? "2" : "1") + ", " +
                   c.data + ")")
         << c.what;
-    EXPECT_EQ(message_answer_json(a, 1, 2),
-              "{\"callback\":" + std::string(a.kind == K::Error ? "2" : "1") + ",\"payload\":" + c.data + "}")
-        << c.what;
+    const platform::MessageReply reply = message_reply(a, 1, 2);
+    EXPECT_EQ(reply.target, a.kind == K::Error ? 2u : 1u) << c.what;
+    EXPECT_EQ(reply.data, c.data) << c.what;
   }
   // A transport error quoting what the page sent.
   EXPECT_EQ(scheme_error(500, "bad \xff").body, "bad \xEF\xBF\xBD");

@@ -127,15 +127,16 @@ TEST(DeepValues, TheScriptTransportsAnswerTheRefusal) {
   EXPECT_EQ(response->status, 500);
   EXPECT_EQ(response->body, "parse error at line 1, column 129: nesting deeper than 128 levels");
 
-  std::optional<std::string> reply;
+  std::optional<platform::MessageReply> reply;
   platform::ScriptMessage message;
   message.webview_label = "main";
   message.frame_url = "https://lomira.ai/";
   message.body = message_with_payload(nested_arrays(kMillion));
-  message.reply = [&](std::string text) { reply = std::move(text); };
+  message.reply = [&](platform::MessageReply r) { reply = std::move(r); };
   handle_ipc_message(shell.app, std::move(message));
   ASSERT_TRUE(reply);
-  EXPECT_TRUE(reply->starts_with(R"({"consoleError":"parse error at line 1, column )")) << *reply;
+  EXPECT_EQ(reply->kind, platform::MessageReply::Kind::ConsoleError);
+  EXPECT_TRUE(reply->data.starts_with("parse error at line 1, column ")) << reply->data;
 }
 
 TEST(DeepValues, EveryStepAfterReadingIsSafeAtTheDeepestAdmittedNesting) {

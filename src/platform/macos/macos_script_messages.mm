@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/macos/macos_script_messages.h"
+#include "platform/message_reply_text.h"
 #include "platform/macos/macos_strings.h"
 
 namespace {
@@ -71,8 +72,9 @@ struct PendingReply {
   pending->block = replyHandler;
   auto* platform = _platform;
   // The answer goes to the page as a JSON text, which its bridge parses.
-  m.reply = [platform, pending](std::string json) {
+  m.reply = [platform, pending](lomira::platform::MessageReply reply) {
     if (pending->answered.exchange(true)) return;
+    std::string json = lomira::platform::message_reply_text(reply);
     platform->run_on_main([pending, json = std::move(json)] { pending->block(ns_string(json), nil); });
   };
   if (_handler) _platform->guarded([&] { _handler(std::move(m)); });
