@@ -69,7 +69,8 @@ def test_webdriver_drives_the_app_window(xserver, server):
         assert driver.call("GET", f"/session/{sid}/url") == server.url("events/other.html")
         assert xserver.xdotool("search", "--onlyvisible", "--name", r"^lomira\.ai$", check=False)
         driver.call("POST", f"/session/{sid}/url", {"url": server.url("events/title.html")})
-        assert driver.call("GET", f"/session/{sid}/title") == "A title of the page"
+        # The page changes its own title 200 ms after loading: either is the document's title.
+        assert driver.call("GET", f"/session/{sid}/title") in ("A title of the page", "Changed by the page")
         answer = driver.call("POST", f"/session/{sid}/execute/async", {"args": [], "script": """
             const done = arguments[arguments.length - 1];
             window.__SHELL_INTERNALS__.invoke('plugin:event|emit', { event: 'from-webdriver' })
