@@ -68,7 +68,8 @@ platform::MessageReply message_reply(CommandAnswer answer, std::uint32_t callbac
 }
 
 platform::MessageReply message_error_reply(const std::string& message) {
-  return {platform::MessageReply::Kind::ConsoleError, 0, message};
+  // The parser's message may quote what the page sent, bytes that are not UTF-8 included.
+  return {platform::MessageReply::Kind::ConsoleError, 0, url::utf8_replace_invalid(message)};
 }
 
 std::string message_error_script(const std::string& message) {

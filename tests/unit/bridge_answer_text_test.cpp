@@ -60,8 +60,9 @@ TEST(AnswerText, InvalidUtf8BecomesTheReplacementCharacterOnEveryAnswerPath) {
     EXPECT_EQ(reply.target, a.kind == K::Error ? 2u : 1u) << c.what;
     EXPECT_EQ(reply.data, c.data) << c.what;
   }
-  // A transport error quoting what the page sent.
+  // A transport error quoting what the page sent, on the scheme and as a message reply.
   EXPECT_EQ(scheme_error(500, "bad \xff").body, "bad \xEF\xBF\xBD");
+  EXPECT_EQ(message_error_reply("bad \xff").data, "bad \xEF\xBF\xBD");
 }
 
 TEST(AnswerText, AHandlerWhoseResultIsNotUtf8IsAnsweredWithItsValue) {
