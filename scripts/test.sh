@@ -7,6 +7,9 @@ BUILD_DIR="${1:-build}"
 bash scripts/install-deps.sh
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR" -j"$(nproc)"
-# A short run of every fuzz target (clang, ASan + UBSan) from its seed corpus.
-FUZZ_SECONDS="${FUZZ_SECONDS:-10}" FUZZ_BUILD_DIR="$BUILD_DIR-fuzz" bash tests/fuzz/run_all.sh
+# A short, repeatable run of every fuzz target (clang, ASan + UBSan) from its seed corpus:
+# a fixed seed and number of inputs, so a finding here is the same on every run (the long
+# runs that look for new ones are tests/fuzz/run_all.sh without these settings).
+FUZZ_RUNS="${FUZZ_RUNS:-50000}" FUZZ_SEED="${FUZZ_SEED:-1}" FUZZ_SECONDS="${FUZZ_SECONDS:-120}" \
+  FUZZ_BUILD_DIR="$BUILD_DIR-fuzz" bash tests/fuzz/run_all.sh
 (cd "$BUILD_DIR" && ctest --output-on-failure -j2 --timeout 900)

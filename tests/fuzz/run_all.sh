@@ -6,6 +6,8 @@
 # Environment:
 #   FUZZ_SECONDS    time budget per target in seconds (default 60)
 #   FUZZ_RUNS       stop a target after this many inputs (default: no limit)
+#   FUZZ_SEED       libFuzzer's random seed (default: a new one each run); with FUZZ_RUNS
+#                   it makes a run repeatable
 #   FUZZ_BUILD_DIR  build directory (default build-fuzz)
 #   FUZZ_NICE       niceness of the fuzzing processes (default 10)
 # New inputs go to $FUZZ_BUILD_DIR/fuzz-corpus/<name>, crashes to $FUZZ_BUILD_DIR/fuzz-artifacts,
@@ -14,6 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 SECONDS_PER_TARGET="${FUZZ_SECONDS:-60}"
 RUNS="${FUZZ_RUNS:-}"
+SEED="${FUZZ_SEED:-}"
 BUILD="${FUZZ_BUILD_DIR:-build-fuzz}"
 NICENESS="${FUZZ_NICE:-10}"
 ALL=(url scheme_request message args channel event menu_items accelerator path image)
@@ -42,6 +45,7 @@ for name in "${TARGETS[@]}"; do
   options=(-max_total_time="$SECONDS_PER_TARGET" -timeout=25 -print_final_stats=1
            -artifact_prefix="$BUILD/fuzz-artifacts/$name-")
   [ -z "$RUNS" ] || options+=(-runs="$RUNS")
+  [ -z "$SEED" ] || options+=(-seed="$SEED")
   dict="tests/fuzz/$name.dict"
   case "$name" in args|channel|event|menu_items|message|image) dict=tests/fuzz/json.dict ;; esac
   [ ! -f "$dict" ] || options+=(-dict="$dict")
