@@ -10,9 +10,10 @@
 # extension stays uninstrumented: it is loaded by WebKit's own web process,
 # which carries no sanitizer runtime. Every sanitizer report of every process
 # of ours is written to <build>/sanitizer-reports/; the run fails when a test
-# fails or when any report is there. TSan reads the suppressions in
-# tests/sanitizers/tsan.supp (reports inside uninstrumented system libraries,
-# each with its reason). Build each once with -j2: a sanitizer build is slow.
+# fails or when any report is there. UBSan reads tests/sanitizers/ubsan.supp
+# and TSan tests/sanitizers/tsan.supp: false reports that come from the
+# uninstrumented system libraries, each with its reason. Build each once with
+# -j2: a sanitizer build is slow.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
@@ -49,7 +50,7 @@ for kind in "${kinds[@]}"; do
   # LeakSanitizer is off: the process ends with _exit() on purpose, and GTK
   # and WebKit keep their caches until then.
   export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=0:abort_on_error=0:exitcode=86"
-  export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1:exitcode=87"
+  export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1:exitcode=87:suppressions=$ROOT/tests/sanitizers/ubsan.supp"
   export TSAN_OPTIONS="log_path=$reports/tsan:suppressions=$ROOT/tests/sanitizers/tsan.supp:exitcode=88:halt_on_error=0:second_deadlock_stack=1:history_size=4"
   echo "== $kind: tests in $dir (reports go to $reports)"
   if ! (cd "$dir" && ctest --output-on-failure -j1 --timeout 1800 "${extra[@]}"); then

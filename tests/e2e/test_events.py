@@ -195,6 +195,28 @@ def test_a_new_document_ends_the_listeners_of_the_earlier_one(wm_xserver, server
         app.close()
 
 
+def test_listen_idle_navigate_resize_and_close_end_cleanly(wm_xserver, server):
+    """A page listens for its window's events and stays idle long enough for
+    WebKit to let go of the JavaScript context it keeps in the UI process for
+    script results (about ten seconds); then it navigates, and the window is
+    resized and closed. The app ends with status 0. In the ASan+UBSan build the
+    release of that context once ended the app with status 1: a false report in
+    JavaScriptCore's own shared pointers (see tests/sanitizers/ubsan.supp)."""
+    app = App(wm_xserver, server.url("events/leave.html?how=link&wait=14000"))
+    try:
+        assert "listening" in server.wait_report(timeout=30, match=lambda r: "listening" in r or "pageError" in r)
+        later = server.wait_report(timeout=40, match=lambda r: "planted" in r or "pageError" in r)
+        assert "planted" in later, later
+        assert app.proc.poll() is None, app.wait()
+        wm_xserver.xdotool("windowsize", "--sync", app.window_id(), 900, 600)
+        heard = heard_reports(server, 2)
+        assert heard and {r["id"] for r in heard} == {later["own"]}, heard
+        app.key("alt+F4")
+        assert app.wait(timeout=15) == 0, app.stderr
+    finally:
+        app.close()
+
+
 @pytest.mark.parametrize("how", ["fragment", "download"])
 def test_a_navigation_within_the_document_keeps_its_listeners(wm_xserver, server, how):
     server.routes["/attachment"] = lambda handler: (

@@ -158,17 +158,29 @@ WebKitWebContext* GtkPlatform::web_context() {
   return context_;
 }
 
+namespace {
+// A task on its way to the main thread. GLib's own locks hand it over, but
+// they are invisible to ThreadSanitizer; the flag, set last by the poster and
+// read first on the main thread, makes the hand-over (and everything the task
+// captured) visible to it too.
+struct PostedTask {
+  std::function<void()> run;
+  std::atomic<bool> published{false};
+};
+}  // namespace
+
 bool GtkPlatform::post(std::function<void()> task) {
   if (!accepting_.load()) return false;
-  auto* heap = new std::function<void()>(std::move(task));
+  auto* heap = new PostedTask{std::move(task)};
+  heap->published.store(true, std::memory_order_release);
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
-        auto* fn = static_cast<std::function<void()>*>(data);
-        (*fn)();
+        auto* posted = static_cast<PostedTask*>(data);
+        if (posted->published.load(std::memory_order_acquire)) posted->run();
         return G_SOURCE_REMOVE;
       },
-      heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+      heap, [](gpointer data) { delete static_cast<PostedTask*>(data); });
   return true;
 }
 
