@@ -159,11 +159,12 @@ struct DragEvent {
 class WebViewObserver {
  public:
   virtual ~WebViewObserver() = default;
-  // The main frame committed a new document (a navigation, a reload, an error
-  // page, a page restored from the back-forward cache); nothing of the earlier
-  // document's page world is left. Not called for navigations within the same
-  // document (fragments, history state) nor for navigations that end before
-  // committing (a cancelled load, a download).
+  // The main frame committed a new document (a navigation, a reload, going
+  // back or forward, an error page); nothing of the earlier document's page
+  // world is left. Backends keep no back-forward cache, so a document never
+  // comes back from one. Not called for navigations within the same document
+  // (fragments, history state) nor for navigations that end before committing
+  // (a cancelled load, a download).
   virtual void document_committed() {}
   // File drags, while WebViewOptions::take_file_drags is on.
   virtual void drag(const DragEvent& event) {}

@@ -195,6 +195,24 @@ def test_a_new_document_ends_the_listeners_of_the_earlier_one(wm_xserver, server
         app.close()
 
 
+def test_going_back_gives_a_new_document_that_listens_afresh(wm_xserver, server):
+    """A page listens, leaves, and the user goes back to it: it is loaded anew
+    (no back-forward cache keeps the old document, whose native records ended
+    when it left) and its new listener hears the window's events."""
+    app = App(wm_xserver, server.url("events/bfcache-a.html"))
+    try:
+        first = server.wait_report(timeout=30, match=lambda r: r.get("shown") == 1 or "pageError" in r)
+        assert first["persisted"] is False, first
+        back = server.wait_report(timeout=30, match=lambda r: r.get("shown") == 2 or "pageError" in r)
+        assert back["persisted"] is False, back
+        wm_xserver.xdotool("windowsize", "--sync", app.window_id(), 900, 600)
+        heard = heard_reports(server, 3)
+        assert heard and all(r == {"heard": "shell://resize", "by": "visit 2", "id": back["listening"]}
+                             for r in heard), heard
+    finally:
+        app.close()
+
+
 def test_listen_idle_navigate_resize_and_close_end_cleanly(wm_xserver, server):
     """A page listens for its window's events and stays idle long enough for
     WebKit to let go of the JavaScript context it keeps in the UI process for

@@ -122,6 +122,11 @@ GtkWebViewImpl::GtkWebViewImpl(GtkPlatform& platform, GtkWindowImpl& window, Web
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   apply_preferences(settings);
+  // No back-forward cache: going back or forward loads the document anew, and
+  // its scripts listen again. A document kept in the cache would come back
+  // with its page-side listeners but without their native records, which end
+  // with every commit of a new document.
+  webkit_settings_set_enable_page_cache(settings, FALSE);
   if (build_variant::mock_capture_devices()) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
   if (r) {
     if (r->user_agent) webkit_settings_set_user_agent(settings, r->user_agent->c_str());
