@@ -203,8 +203,6 @@ class LoadObserver {
   virtual void page_committed(const std::string& url) = 0;
   // The failure page's "Try again" was chosen.
   virtual void retry_requested() = 0;
-  // The failure page finished loading (the test shell probes it here).
-  virtual void failure_page_shown() {}
 };
 
 struct WebViewOptions {

@@ -129,6 +129,12 @@ void PageLoads::failed(LoadFailure failure) {
   platform_.guarded([&] { observer_->load_failed(failure); });
 }
 
+bool PageLoads::hold_while_failure_page_loads(const std::string& url) {
+  if (!failure_page_pending_) return false;
+  held_load_ = url;
+  return true;
+}
+
 void PageLoads::show_failure_page(const std::string& html, const std::string& failing_url) {
   failure_page_pending_ = true;
   webkit_web_view_load_alternate_html(view_, html.c_str(), failing_url.c_str(), kFailurePageAddress);
@@ -139,6 +145,12 @@ void PageLoads::on_load_changed(WebKitLoadEvent event) {
   // the load that committed the failure page counts as showing it.
   if (event == WEBKIT_LOAD_STARTED) {
     showing_failure_page_ = false;
+  } else if (event == WEBKIT_LOAD_FINISHED && held_load_ && !failure_page_pending_) {
+    // The failure page is in (or its load ended otherwise): now the held load.
+    std::string url = std::move(*held_load_);
+    held_load_.reset();
+    webkit_web_view_load_uri(view_, url.c_str());
+    return;
   } else if (event == WEBKIT_LOAD_COMMITTED) {
     showing_failure_page_ = failure_page_pending_;
     failure_page_pending_ = false;
@@ -154,7 +166,6 @@ void PageLoads::on_load_changed(WebKitLoadEvent event) {
     // shell's own world puts it there every time (no page script runs here).
     static const char kFocus[] = "document.querySelector('button[type=submit]')?.focus()";
     webkit_web_view_evaluate_javascript(view_, kFocus, -1, kShellWorld, nullptr, nullptr, nullptr, nullptr);
-    platform_.guarded([&] { observer_->failure_page_shown(); });
     run_probe();
   }
 }

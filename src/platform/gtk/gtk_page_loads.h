@@ -21,8 +21,10 @@ class PageLoads {
   PageLoads& operator=(const PageLoads&) = delete;
 
   void show_failure_page(const std::string& html, const std::string& failing_url);
-  // A load the shell starts replaces a failure page still on its way.
-  void load_started_by_shell() { failure_page_pending_ = false; }
+  // A load the shell asks for while the failure page is still on its way is
+  // held until that page has committed and finished, so that the page's own
+  // commit is never taken for the new load's (returns true: held).
+  bool hold_while_failure_page_loads(const std::string& url);
 
   // Signal handlers.
   gboolean on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
@@ -39,6 +41,7 @@ class PageLoads {
   LoadObserver* observer_;
   bool failure_page_pending_ = false;  // asked for, not yet committed
   bool showing_failure_page_ = false;  // the committed document is the failure page
+  std::optional<std::string> held_load_;
   // A 5xx answer for the top document, refused in the response decision; the
   // load fails next with a policy error, which this turns into ServerError.
   struct ServerAnswer {

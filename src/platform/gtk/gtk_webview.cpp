@@ -210,7 +210,7 @@ std::string GtkWebViewImpl::current_url() const {
 }
 
 void GtkWebViewImpl::load_url(const std::string& url) {
-  if (page_loads_) page_loads_->load_started_by_shell();
+  if (page_loads_ && page_loads_->hold_while_failure_page_loads(url)) return;
   webkit_web_view_load_uri(view_, url.c_str());
 }
 
