@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test (unit tests
-# and end-to-end tests in private X servers). Usage: scripts/test.sh [build-dir]
+# Installs what is missing, builds everything and runs every test: a short run of
+# each fuzz target, the portable core and its unit tests built once more with
+# clang and libc++ (scripts/check-libcxx.sh), then ctest (unit tests, end-to-end
+# tests in private X servers, the macOS backend's compile check), whose summary
+# ends the output.
+# Usage: scripts/test.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${1:-build}"
@@ -12,4 +16,5 @@ cmake --build "$BUILD_DIR" -j"$(nproc)"
 # runs that look for new ones are tests/fuzz/run_all.sh without these settings).
 FUZZ_RUNS="${FUZZ_RUNS:-50000}" FUZZ_SEED="${FUZZ_SEED:-1}" FUZZ_SECONDS="${FUZZ_SECONDS:-120}" \
   FUZZ_BUILD_DIR="$BUILD_DIR-fuzz" bash tests/fuzz/run_all.sh
+bash scripts/check-libcxx.sh "$BUILD_DIR-libcxx"
 (cd "$BUILD_DIR" && ctest --output-on-failure -j2 --timeout 900)

@@ -9,6 +9,7 @@
 # each fail the check.
 #
 # Usage: tests/macos/check.sh [file.mm ...]   (default: every backend file)
+#        MACOS_CHECK_TARGETS="arm64-apple-macos11" limits the targets.
 # Needs: clang, libc++-14-dev (the C++ headers of Apple's standard library)
 # and libc6-dev-arm64-cross (C headers for a 64-bit target).
 set -uo pipefail
@@ -36,7 +37,7 @@ flags=(-x objective-c++ -std=c++20 -fobjc-arc -fsyntax-only
        -I "$root/src")
 
 status=0
-for target in arm64-apple-macos11 x86_64-apple-macos11; do
+for target in ${MACOS_CHECK_TARGETS:-arm64-apple-macos11 x86_64-apple-macos11}; do
   for file in "$@"; do
     if ! "$CLANG" -target "$target" "${flags[@]}" "$file"; then
       echo "FAILED: $target $file" >&2
@@ -44,5 +45,5 @@ for target in arm64-apple-macos11 x86_64-apple-macos11; do
     fi
   done
 done
-[ $status -eq 0 ] && echo "macOS backend: $# files checked for arm64 and x86_64 macOS 11"
+[ $status -eq 0 ] && echo "macOS backend: $# files checked for ${MACOS_CHECK_TARGETS:-arm64-apple-macos11 x86_64-apple-macos11}"
 exit $status

@@ -6,6 +6,7 @@ file must pass first, so a failure is the fault's and nothing else's.
 
 Usage: tests/macos/check_catches_faults.py
 """
+import os
 import pathlib
 import subprocess
 import sys
@@ -59,7 +60,9 @@ CASES = [
 
 
 def check(path):
-    run = subprocess.run([str(HERE / "check.sh"), str(path)], capture_output=True, text=True)
+    # One target is enough to show a fault; the full check covers both.
+    env = dict(os.environ, MACOS_CHECK_TARGETS="arm64-apple-macos11")
+    run = subprocess.run([str(HERE / "check.sh"), str(path)], capture_output=True, text=True, env=env)
     return run.returncode, run.stdout + run.stderr
 
 

@@ -87,7 +87,11 @@ MacWebView::MacWebView(MacPlatform& platform, MacWindow& window, WebViewOptions 
   WKPreferences* preferences = configuration.preferences;
   set_preference(preferences, @"allowsPictureInPictureMediaPlayback", YES);
   preferences.tabFocusesLinks = YES;
-  if (r && r->javascript_disabled) configuration.defaultWebpagePreferences.allowsContentJavaScript = NO;
+  if (r && r->javascript_disabled) {
+    WKWebpagePreferences* page = configuration.defaultWebpagePreferences;
+    page.allowsContentJavaScript = NO;
+    configuration.defaultWebpagePreferences = page;
+  }
   if (r && r->background_throttling) {
     if (@available(macOS 14.0, *)) {
       switch (*r->background_throttling) {
