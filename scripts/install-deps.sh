@@ -14,6 +14,8 @@ PKGS=(
   # The macOS backend checked by compiling (tests/macos/check.sh), and the
   # portable core built with clang and libc++ (scripts/check-libcxx.sh).
   clang-14 libc++-14-dev libc++abi-14-dev libc6-dev-arm64-cross googletest
+  # The macOS link check reads symbols with llvm-nm and llvm-cxxfilt.
+  llvm-14
 )
 # Node.js and npm build and test the page library in js/; a machine that has
 # them from elsewhere keeps its own.

@@ -10,6 +10,9 @@
 #
 # Usage: tests/macos/check.sh [file.mm ...]   (default: every backend file)
 #        MACOS_CHECK_TARGETS="arm64-apple-macos11" limits the targets.
+#        MACOS_CHECK_OBJECTS=dir compiles each file to a Mach-O object in
+#        dir/<target>/<name>.o instead of only checking it (link_check.py
+#        reads their symbols).
 # Needs: clang, libc++-14-dev (the C++ headers of Apple's standard library)
 # and libc6-dev-arm64-cross (C headers for a 64-bit target).
 set -uo pipefail
@@ -30,7 +33,7 @@ fi
 
 # On Apple targets clang predefines __nonnull and __nullable, which the glibc
 # headers read as their own macros: undefine them.
-flags=(-x objective-c++ -std=c++20 -fobjc-arc -fsyntax-only
+flags=(-x objective-c++ -std=c++20 -fobjc-arc
        -Wall -Wextra -Wno-unused-parameter -Werror -Werror=unguarded-availability-new
        -nostdinc++ -isystem "$LIBCXX" -isystem "$here/sdk" -isystem "$CROSS_C"
        -U__nonnull -U__nullable -D_GNU_SOURCE
@@ -38,8 +41,13 @@ flags=(-x objective-c++ -std=c++20 -fobjc-arc -fsyntax-only
 
 status=0
 for target in ${MACOS_CHECK_TARGETS:-arm64-apple-macos11 x86_64-apple-macos11}; do
+  output=(-fsyntax-only)
   for file in "$@"; do
-    if ! "$CLANG" -target "$target" "${flags[@]}" "$file"; then
+    if [ -n "${MACOS_CHECK_OBJECTS:-}" ]; then
+      mkdir -p "$MACOS_CHECK_OBJECTS/$target"
+      output=(-c -o "$MACOS_CHECK_OBJECTS/$target/$(basename "$file" .mm).o")
+    fi
+    if ! "$CLANG" -target "$target" "${flags[@]}" "${output[@]}" "$file"; then
       echo "FAILED: $target $file" >&2
       status=1
     fi

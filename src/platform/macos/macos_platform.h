@@ -6,9 +6,12 @@
 // delegate, every window, web view and menu live on the main thread; post()
 // hands work to the main dispatch queue from any thread.
 #import <AppKit/AppKit.h>
+#import <Network/Network.h>
+#include <dispatch/dispatch.h>
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,8 +28,11 @@ class MenuTree;
 
 class MacPlatform final : public Platform {
  public:
-  MacPlatform();
+  explicit MacPlatform(const PlatformSetup& setup);
   ~MacPlatform() override;
+
+  // The application object, the signals that ask to quit, the network monitor.
+  void open_display() override;
 
   const PlatformData& data() const override { return macos_platform_data(); }
   bool post(std::function<void()> task) override;
@@ -46,6 +52,13 @@ class MacPlatform final : public Platform {
   }
   void show_about(const AboutInfo& info) override;
   void perform_predefined(menu::PredefinedKind kind) override;
+
+  TimerId start_timer(std::chrono::milliseconds delay, std::function<void()> task) override;
+  void cancel_timer(TimerId id) override;
+  bool network_available() const override { return network_up_; }
+  void add_network_handler(std::function<void(bool)> handler) override {
+    network_handlers_.push_back(std::move(handler));
+  }
 
   std::vector<MonitorInfo> monitors() const override;
   std::optional<MonitorInfo> primary_monitor() const override;
@@ -88,6 +101,12 @@ class MacPlatform final : public Platform {
   std::unique_ptr<MenuTree> menu_bar_;
   menu::NodePtr help_menu_;
   std::vector<MacWindow*> windows_;
+  std::map<TimerId, std::function<void()>> timers_;  // started, not yet run nor cancelled
+  TimerId last_timer_ = 0;
+  nw_path_monitor_t network_monitor_ = nil;
+  bool network_up_ = true;           // until the monitor's first report
+  std::vector<std::function<void(bool)>> network_handlers_;
+  std::vector<dispatch_source_t> signal_sources_;  // SIGTERM, SIGINT
 };
 
 // The height of the primary display (the first screen, which holds the menu

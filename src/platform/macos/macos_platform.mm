@@ -5,7 +5,10 @@
 #import <Foundation/Foundation.h>
 #include <dispatch/dispatch.h>
 
+#include <csignal>
+#include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include "base/fatal.h"
@@ -67,16 +70,67 @@ double primary_display_height() {
   return screens.count > 0 ? screens[0].frame.size.height : 0;
 }
 
-MacPlatform::MacPlatform() {
+// Nothing of AppKit yet: a second start hands over and ends without it.
+MacPlatform::MacPlatform(const PlatformSetup& setup) : fallback_name_(setup.app_name) {}
+
+void MacPlatform::open_display() {
+  // Outside a GUI session (a login over ssh, a daemon) AppKit cannot reach the
+  // window server.
+  if (!CFBridgingRelease(CGSessionCopyCurrentDictionary()))
+    throw std::runtime_error("failed to open the display: no window server session");
   [NSApplication sharedApplication];
   [NSApp setActivationPolicy:NSApplicationActivationPolicyRegular];
   delegate_ = [[LMApplicationDelegate alloc] initWithPlatform:this];
   NSApp.delegate = delegate_;
+
+  // A logout or shutdown (SIGTERM) and Ctrl+C in a terminal (SIGINT) ask the
+  // application to end: the same way as the Quit item, on the main thread.
+  for (int signal_number : {SIGTERM, SIGINT}) {
+    std::signal(signal_number, SIG_IGN);  // the source reports it instead
+    dispatch_source_t source =
+        dispatch_source_create(DISPATCH_SOURCE_TYPE_SIGNAL, uintptr_t(signal_number), 0, dispatch_get_main_queue());
+    dispatch_source_set_event_handler(source, ^{
+      [NSApp terminate:nil];
+    });
+    dispatch_resume(source);
+    signal_sources_.push_back(source);
+  }
+
+  // Whether the system has a usable network path, and each change of it.
+  network_monitor_ = nw_path_monitor_create();
+  nw_path_monitor_set_queue(network_monitor_, dispatch_get_main_queue());
+  nw_path_monitor_set_update_handler(network_monitor_, ^(nw_path_t path) {
+    bool available = nw_path_get_status(path) == nw_path_status_satisfied;
+    if (available == network_up_) return;
+    network_up_ = available;
+    guarded([&] {
+      for (auto& handler : network_handlers_) handler(available);
+    });
+  });
+  nw_path_monitor_start(network_monitor_);
 }
 
 MacPlatform::~MacPlatform() {
-  if (NSApp.delegate == delegate_) NSApp.delegate = nil;
+  for (dispatch_source_t source : signal_sources_) dispatch_source_cancel(source);
+  if (network_monitor_) nw_path_monitor_cancel(network_monitor_);
+  if (delegate_ && NSApp.delegate == delegate_) NSApp.delegate = nil;
 }
+
+Platform::TimerId MacPlatform::start_timer(std::chrono::milliseconds delay, std::function<void()> task) {
+  const TimerId id = ++last_timer_;
+  timers_.emplace(id, std::move(task));
+  const int64_t nanoseconds = std::max<int64_t>(0, delay.count()) * int64_t(NSEC_PER_MSEC);
+  dispatch_after(dispatch_time(DISPATCH_TIME_NOW, nanoseconds), dispatch_get_main_queue(), ^{
+    auto it = timers_.find(id);
+    if (it == timers_.end()) return;  // cancelled
+    std::function<void()> run = std::move(it->second);
+    timers_.erase(it);
+    guarded(run);
+  });
+  return id;
+}
+
+void MacPlatform::cancel_timer(TimerId id) { timers_.erase(id); }
 
 bool MacPlatform::on_main_thread() const { return [NSThread isMainThread]; }
 
@@ -314,5 +368,7 @@ Point MacPlatform::cursor_position() const {
 }  // namespace lomira::platform::macos
 
 namespace lomira::platform {
-std::unique_ptr<Platform> create_platform() { return std::make_unique<macos::MacPlatform>(); }
+std::unique_ptr<Platform> create_platform(const PlatformSetup& setup) {
+  return std::make_unique<macos::MacPlatform>(setup);
+}
 }  // namespace lomira::platform

@@ -1,5 +1,6 @@
 // Our own declarations, for checking the macOS backend's Objective-C++ on Linux
-// with clang -fsyntax-only; never used to build anything. Written from Apple's
+// with clang; never linked into anything (link_check.py only reads the names
+// in the objects compiled against them). Written from Apple's
 // Core Graphics reference (developer.apple.com/documentation/coregraphics),
 // holding only what the backend uses. On a Mac the real SDK is used instead.
 #pragma once
@@ -42,6 +43,11 @@ CGError CGGetActiveDisplayList(uint32_t maxDisplays, CGDirectDisplayID* _Nullabl
 CGDirectDisplayID CGMainDisplayID(void);
 CGRect CGDisplayBounds(CGDirectDisplayID display);
 uint32_t CGDisplayModelNumber(CGDirectDisplayID display);
+
+// The caller's window server session, or NULL outside a GUI session (a login
+// over ssh, a daemon). The caller releases it.
+typedef const struct __CFDictionary* CFDictionaryRef;
+CFDictionaryRef _Nullable CGSessionCopyCurrentDictionary(void);
 
 #if defined(__cplusplus)
 }

@@ -1,5 +1,6 @@
 // Our own declarations, for checking the macOS backend's Objective-C++ on Linux
-// with clang -fsyntax-only; never used to build anything. Written from Apple's
+// with clang; never linked into anything (link_check.py only reads the names
+// in the objects compiled against them). Written from Apple's
 // Foundation reference (developer.apple.com/documentation/foundation), holding
 // only what the backend uses, with the documented selectors, types,
 // nullability and availability. On a Mac the real SDK is used instead.
@@ -11,6 +12,10 @@
 NS_ASSUME_NONNULL_BEGIN
 
 @class NSArray<ObjectType>, NSDictionary<KeyType, ObjectType>, NSData, NSError, NSURL;
+
+// A Core Foundation object handed over to ARC (it releases it).
+typedef const void* CFTypeRef;
+static inline id _Nullable CFBridgingRelease(CFTypeRef _Nullable cf) { return (__bridge_transfer id)cf; }
 
 // ---- geometry -------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // Our own declarations, for checking the macOS backend's Objective-C++ on Linux
-// with clang -fsyntax-only; never used to build anything. Written from Apple's
+// with clang; never linked into anything (link_check.py only reads the names
+// in the objects compiled against them). Written from Apple's
 // documentation (developer.apple.com), holding only what the backend uses. On a
 // Mac the real SDK is used instead.
 //
