@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "build_variant/build_variant.h"
+#include "platform/load_errors.h"
 
 namespace lomira::platform::gtk {
 namespace {
@@ -24,9 +25,7 @@ gboolean tls_errors_cb(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertifi
 }
 void load_changed_cb(WebKitWebView*, WebKitLoadEvent event, gpointer s) { self_of(s)->on_load_changed(event); }
 
-bool is_web_address(const char* uri) {
-  return uri && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://"));
-}
+bool is_web_address(const char* uri) { return uri && load_errors::is_web_address(uri); }
 
 }  // namespace
 
@@ -92,7 +91,7 @@ gboolean PageLoads::on_decide_policy(WebKitPolicyDecision* decision, WebKitPolic
     WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
     const guint status = webkit_uri_response_get_status_code(response);
     const char* uri = webkit_uri_response_get_uri(response);
-    if (status >= 500 && status <= 599 && is_web_address(uri)) {
+    if (load_errors::is_server_error(int(status)) && is_web_address(uri)) {
       server_answer_ = ServerAnswer{uri, int(status)};
       webkit_policy_decision_ignore(decision);
       return TRUE;

@@ -5,6 +5,7 @@
 #import <AppKit/AppKit.h>
 #import <WebKit/WebKit.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/macos/macos_platform.h"
@@ -29,6 +30,7 @@ class MacWebView final : public WebView {
   Rect bounds() const override;
   std::string current_url() const override;
   void load_url(const std::string& url) override;
+  void show_failure_page(const std::string& html, const std::string& failing_url) override;
 
   WKWebView* view() const { return (WKWebView*)view_; }
 
@@ -37,6 +39,7 @@ class MacWebView final : public WebView {
   MacWindow& window_;
   WebViewOptions options_;
   LMWebView* view_ = nil;
+  std::unique_ptr<class PageLoads> loads_;
   // WebKit holds its delegates weakly: they live as long as this view.
   LMWebViewDelegate* delegate_ = nil;
   LMScriptMessageHandler* messages_ = nil;
@@ -47,5 +50,12 @@ class MacWebView final : public WebView {
 // engine cannot hand back (a function, a promise, a node): that would count as
 // a failure although the script ran.
 NSString* script_with_plain_result(const std::string& script);
+
+// Run at document start in the shell's own script world of the main frame: a
+// document the engine restores from its back-forward cache (its "pageshow"
+// event says "persisted") is loaded anew. The view has no switch for that
+// cache, and a restored document would come back with page-side listeners
+// whose records the shell ended when the document was left.
+extern const char* const kReloadRestoredDocumentScript;
 
 }  // namespace lomira::platform::macos

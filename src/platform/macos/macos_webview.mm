@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/macos/macos_page_loads.h"
 #include "platform/macos/macos_scheme_handler.h"
 #include "platform/macos/macos_script_messages.h"
 #include "platform/macos/macos_strings.h"
@@ -47,6 +48,9 @@ void set_preference(WKPreferences* preferences, NSString* key, BOOL value) {
 
 }  // namespace
 
+const char* const kReloadRestoredDocumentScript =
+    "addEventListener('pageshow', function (event) { if (event.persisted) location.reload(); });";
+
 NSString* script_with_plain_result(const std::string& script) {
   // A last statement whose value is undefined; the line break ends a comment
   // the script may end with.
@@ -78,6 +82,11 @@ MacWebView::MacWebView(MacPlatform& platform, MacWindow& window, WebViewOptions 
                                                forMainFrameOnly:s.main_frame_only];
     [content addUserScript:script];
   }
+  // In a world of its own, so that no page script can undo it.
+  [content addUserScript:[[WKUserScript alloc] initWithSource:ns_string(kReloadRestoredDocumentScript)
+                                                injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+                                             forMainFrameOnly:YES
+                                               inContentWorld:[WKContentWorld worldWithName:@"lomira-shell"]]];
   messages_ = [[LMScriptMessageHandler alloc] initWithPlatform:&platform_
                                                   webviewLabel:options_.label
                                                        handler:options_.ipc_handler];
@@ -111,16 +120,17 @@ MacWebView::MacWebView(MacPlatform& platform, MacWindow& window, WebViewOptions 
   // no automation session to an application.
 
   // The view fills the window's content view and follows its size. It takes
-  // file drags for the shell while "dragDropEnabled" is on.
+  // file drags for the shell when the options say so.
   NSView* container = window_.container();
-  bool takes_drags = (!r || r->drag_drop_enabled) && options_.observer;
+  bool takes_drags = options_.take_file_drags && options_.observer;
   Class view_class = takes_drags ? [LMDropWebView class] : [LMWebView class];
   view_ = [(LMWebView*)[view_class alloc] initWithFrame:container.bounds configuration:configuration];
   view_.autoresizingMask = NSViewWidthSizable | NSViewHeightSizable;
   [view_ attachPlatform:&platform_ acceptsFirstMouse:r && r->accept_first_mouse];
   if (takes_drags) [(LMDropWebView*)view_ attachObserver:options_.observer];
 
-  delegate_ = [[LMWebViewDelegate alloc] init];
+  loads_ = std::make_unique<PageLoads>(platform_, view_, options_.observer, options_.load_observer);
+  delegate_ = [[LMWebViewDelegate alloc] initWithLoads:loads_.get()];
   view_.navigationDelegate = delegate_;
   view_.UIDelegate = delegate_;
   view_.allowsLinkPreview = !r || r->allow_link_preview;
@@ -179,6 +189,10 @@ Rect MacWebView::bounds() const {
 }
 
 std::string MacWebView::current_url() const { return std_string(view_.URL.absoluteString); }
+
+void MacWebView::show_failure_page(const std::string& html, const std::string& failing_url) {
+  loads_->show_failure_page(html, failing_url);
+}
 
 void MacWebView::load_url(const std::string& url) {
   NSURL* address = [NSURL URLWithString:ns_string(url)];

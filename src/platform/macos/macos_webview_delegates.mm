@@ -1,6 +1,7 @@
 #import <AppKit/AppKit.h>
 #import <WebKit/WebKit.h>
 
+#include "platform/macos/macos_page_loads.h"
 #include "platform/macos/macos_webview_delegates.h"
 
 @interface LMWebViewDelegate ()
@@ -14,13 +15,26 @@
     API_AVAILABLE(macos(12.0));
 @end
 
-@implementation LMWebViewDelegate
+@implementation LMWebViewDelegate {
+  lomira::platform::macos::PageLoads* _loads;
+}
+
+- (instancetype)initWithLoads:(lomira::platform::macos::PageLoads*)loads {
+  if ((self = [super init])) _loads = loads;
+  return self;
+}
 
 // ---- navigation -------------------------------------------------------------------------
 
 - (void)webView:(WKWebView*)webView
     decidePolicyForNavigationAction:(WKNavigationAction*)navigationAction
                     decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler {
+  // The failure page's "Try again", and reloading it.
+  WKFrameInfo* target = navigationAction.targetFrame;
+  if (target && target.mainFrame && _loads->decide_action(navigationAction.request.URL)) {
+    decisionHandler(WKNavigationActionPolicyCancel);
+    return;
+  }
   // A navigation the view marks as a download (a link with the download
   // attribute) is cancelled: there is no download handler.
   if (@available(macOS 11.3, *)) {
@@ -36,9 +50,26 @@
 - (void)webView:(WKWebView*)webView
     decidePolicyForNavigationResponse:(WKNavigationResponse*)navigationResponse
                       decisionHandler:(void (^)(WKNavigationResponsePolicy))decisionHandler {
+  // A 5xx answer for the top document: the shell's failure page instead.
+  if (_loads->decide_response(navigationResponse)) {
+    decisionHandler(WKNavigationResponsePolicyCancel);
+    return;
+  }
   // Also what the view cannot show is let through, never turned into a
   // download; the view's own handling follows.
   decisionHandler(WKNavigationResponsePolicyAllow);
+}
+
+- (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
+  _loads->committed(navigation);
+}
+
+- (void)webView:(WKWebView*)webView didFailProvisionalNavigation:(WKNavigation*)navigation withError:(NSError*)error {
+  _loads->failed(navigation, error);
+}
+
+- (void)webView:(WKWebView*)webView didFailNavigation:(WKNavigation*)navigation withError:(NSError*)error {
+  _loads->failed(navigation, error);
 }
 
 // ---- user interface -----------------------------------------------------------------------

@@ -136,6 +136,10 @@ FOUNDATION_EXPORT SEL NSSelectorFromString(NSString* aSelectorName);
 
 typedef NSString* NSErrorDomain;
 FOUNDATION_EXPORT NSErrorDomain const NSURLErrorDomain;
+typedef NSString* NSErrorUserInfoKey;
+// The URL (an NSURL) and its text (an NSString) a URL loading error is about.
+FOUNDATION_EXPORT NSErrorUserInfoKey const NSURLErrorFailingURLErrorKey;
+FOUNDATION_EXPORT NSErrorUserInfoKey const NSURLErrorFailingURLStringErrorKey;
 enum { NSURLErrorBadServerResponse = -1011 };
 
 @interface NSError : NSObject <NSCopying>
@@ -143,6 +147,9 @@ enum { NSURLErrorBadServerResponse = -1011 };
                            code:(NSInteger)code
                        userInfo:(nullable NSDictionary<NSString*, id>*)dict;
 @property (readonly, copy) NSString* localizedDescription;
+@property (readonly, copy) NSErrorDomain domain;
+@property (readonly) NSInteger code;
+@property (readonly, copy) NSDictionary<NSErrorUserInfoKey, id>* userInfo;
 @end
 
 @interface NSException : NSObject <NSCopying>
@@ -224,6 +231,7 @@ typedef NS_ENUM(NSUInteger, NSStreamStatus){
 @end
 
 @interface NSURLResponse : NSObject <NSCopying>
+@property (nullable, readonly, copy) NSURL* URL;
 @end
 
 @interface NSHTTPURLResponse : NSURLResponse

@@ -41,6 +41,9 @@ typedef NS_ENUM(NSInteger, WKInactiveSchedulingPolicy){
 
 @interface WKContentWorld : NSObject
 @property (class, nonatomic, readonly) WKContentWorld* pageWorld API_AVAILABLE(macos(11.0));
+// A world of its own for scripts of the application: the page's scripts see
+// none of its variables and cannot change the built-ins it uses.
++ (WKContentWorld*)worldWithName:(NSString*)name API_AVAILABLE(macos(11.0));
 @end
 
 typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime){
@@ -52,6 +55,10 @@ typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime){
 - (instancetype)initWithSource:(NSString*)source
                  injectionTime:(WKUserScriptInjectionTime)injectionTime
               forMainFrameOnly:(BOOL)forMainFrameOnly;
+- (instancetype)initWithSource:(NSString*)source
+                 injectionTime:(WKUserScriptInjectionTime)injectionTime
+              forMainFrameOnly:(BOOL)forMainFrameOnly
+                inContentWorld:(WKContentWorld*)contentWorld API_AVAILABLE(macos(11.0));
 @end
 
 @interface WKSecurityOrigin : NSObject
@@ -158,6 +165,17 @@ typedef NS_ENUM(NSInteger, WKNavigationResponsePolicy){
 - (void)webView:(WKWebView*)webView
     decidePolicyForNavigationResponse:(WKNavigationResponse*)navigationResponse
                       decisionHandler:(void (^)(WKNavigationResponsePolicy))decisionHandler;
+// The main frame began to receive the new document's content.
+- (void)webView:(WKWebView*)webView didCommitNavigation:(null_unspecified WKNavigation*)navigation;
+// The navigation failed before its document committed (the server was not
+// reached, the response refused, ...).
+- (void)webView:(WKWebView*)webView
+    didFailProvisionalNavigation:(null_unspecified WKNavigation*)navigation
+                       withError:(NSError*)error;
+// The navigation failed after its document committed.
+- (void)webView:(WKWebView*)webView
+    didFailNavigation:(null_unspecified WKNavigation*)navigation
+            withError:(NSError*)error;
 @end
 
 // ---- the user interface -------------------------------------------------------------------------------
@@ -214,6 +232,8 @@ typedef NS_ENUM(NSInteger, WKPermissionDecision){
 @property (null_resettable, nonatomic, copy) NSColor* underPageBackgroundColor API_AVAILABLE(macos(12.0));
 @property (nullable, nonatomic, readonly, copy) NSURL* URL;
 - (nullable WKNavigation*)loadRequest:(NSURLRequest*)request;
+// Shows `string` as a document whose address is `baseURL`.
+- (nullable WKNavigation*)loadHTMLString:(NSString*)string baseURL:(nullable NSURL*)baseURL;
 - (void)evaluateJavaScript:(NSString*)javaScriptString
          completionHandler:(void (^_Nullable)(_Nullable id result, NSError* _Nullable error))completionHandler;
 @end
