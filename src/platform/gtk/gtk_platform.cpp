@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "base/fatal.h"
+#include "platform/menu_activation.h"
 #include "platform/monitors.h"
 #include "platform/gtk/gtk_webview.h"
 #include "platform/gtk/gtk_window.h"
@@ -257,33 +258,7 @@ void GtkPlatform::set_app_menu(menu::NodePtr menu) {
   for (auto* w : windows_) w->set_menu_bar(app_menu_);
 }
 
-void GtkPlatform::activate_item(const menu::NodePtr& node) {
-  if (node->kind() == menu::MenuKind::Predefined && node->predefined) {
-    if (*node->predefined == menu::PredefinedKind::About) {
-      AboutInfo info;
-      if (node->about) {
-        const auto& d = *node->about;
-        info.name = d.name;
-        info.version = d.version;
-        info.short_version = d.short_version;
-        info.copyright = d.copyright;
-        info.credits = d.credits;
-        info.comments = d.comments;
-        info.website = d.website;
-        info.website_label = d.website_label;
-        info.license = d.license;
-        if (d.authors) info.authors = *d.authors;
-        info.icon = d.icon;
-      }
-      show_about(info);
-    } else {
-      perform_predefined(*node->predefined);
-    }
-    return;
-  }
-  if (node->kind() == menu::MenuKind::Check) node->set_checked(!node->checked());
-  if (activation_handler_) activation_handler_(node->id());
-}
+void GtkPlatform::activate_item(const menu::NodePtr& node) { choose_item(*this, *node, activation_handler_); }
 
 void GtkPlatform::perform_predefined(menu::PredefinedKind kind) {
   using K = menu::PredefinedKind;

@@ -19,6 +19,7 @@
 #include "platform/macos/macos_strings.h"
 #include "platform/macos/macos_webview.h"
 #include "platform/macos/macos_window.h"
+#include "platform/menu_activation.h"
 #include "platform/monitors.h"
 
 using lomira::platform::macos::MacPlatform;
@@ -248,29 +249,7 @@ void MacPlatform::register_standard_menus() {
   if (NSMenu* services = menu_bar_->services_menu()) NSApp.servicesMenu = services;
 }
 
-void MacPlatform::activate_item(const menu::NodePtr& node) {
-  if (node->kind() == menu::MenuKind::Predefined && node->predefined == menu::PredefinedKind::About) {
-    AboutInfo info;
-    if (node->about) {
-      const auto& d = *node->about;
-      info.name = d.name;
-      info.version = d.version;
-      info.short_version = d.short_version;
-      info.copyright = d.copyright;
-      info.credits = d.credits;
-      info.comments = d.comments;
-      info.website = d.website;
-      info.website_label = d.website_label;
-      info.license = d.license;
-      if (d.authors) info.authors = *d.authors;
-      info.icon = d.icon;
-    }
-    show_about(info);
-    return;
-  }
-  if (node->kind() == menu::MenuKind::Check) node->set_checked(!node->checked());
-  if (activation_handler_) activation_handler_(node->id());
-}
+void MacPlatform::activate_item(const menu::NodePtr& node) { choose_item(*this, *node, activation_handler_); }
 
 void MacPlatform::show_about(const AboutInfo& info) {
   NSMutableDictionary<NSAboutPanelOptionKey, id>* options = [NSMutableDictionary dictionary];
