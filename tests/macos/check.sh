@@ -34,7 +34,7 @@ fi
 # On Apple targets clang predefines __nonnull and __nullable, which the glibc
 # headers read as their own macros: undefine them.
 flags=(-x objective-c++ -std=c++20 -fobjc-arc
-       -Wall -Wextra -Wno-unused-parameter -Werror -Werror=unguarded-availability-new
+       -Wall -Wextra -Wno-unused-parameter -Wsuggest-override -Werror -Werror=unguarded-availability-new
        -nostdinc++ -isystem "$LIBCXX" -isystem "$here/sdk" -isystem "$CROSS_C"
        -U__nonnull -U__nullable -D_GNU_SOURCE
        -I "$root/src")

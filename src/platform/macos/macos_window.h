@@ -65,6 +65,8 @@ class MacWindow final : public Window {
   void did_move();
   void key_changed(bool key);
   void backing_changed();
+  // The system appearance changed: reported when this window's own theme did
+  // (a window with a theme of its own keeps it).
   void appearance_changed();
 
  private:
@@ -76,6 +78,7 @@ class MacWindow final : public Window {
   LMWindowDelegate* delegate_ = nil;  // the window holds its delegate weakly
   bool closed_ = false;
   double last_scale_ = 0;
+  Theme last_theme_ = Theme::Light;  // as last reported (or found at creation)
 };
 
 // The display of a screen as the window commands report it.

@@ -177,6 +177,7 @@ MacWindow::MacWindow(MacPlatform& platform, const config::WindowRecord& r, Windo
   delegate_ = [[LMWindowDelegate alloc] initWithWindow:this];
   window_.delegate = delegate_;
   last_scale_ = window_.backingScaleFactor;
+  last_theme_ = theme();
   platform_.window_created(this);
 
   if (r.visible) {
@@ -294,7 +295,9 @@ void MacWindow::backing_changed() {
 }
 
 void MacWindow::appearance_changed() {
-  Theme theme = theme_of(NSApp.effectiveAppearance);
+  Theme theme = this->theme();
+  if (theme == last_theme_) return;
+  last_theme_ = theme;
   platform_.guarded([&] {
     if (observer_) observer_->theme_changed(theme);
   });
