@@ -2,8 +2,9 @@
 // Top-level page loads of a web view and their failures: network and TLS
 // failures and 5xx answers for the top document become LoadFailures for the
 // view's LoadObserver; the failure page it answers with is shown at its own
-// address (kFailurePageAddress), and its "Try again" (a navigation to
-// kFailureRetryAddress) is caught here. Every committed document is reported
+// address (kFailurePageAddress), its "Try again" (a navigation to
+// kFailureRetryAddress) is caught here, and reloading it (or going back to it)
+// loads the failed address again. Every committed document is reported
 // to the WebViewObserver. Main thread only.
 #import <WebKit/WebKit.h>
 
@@ -34,6 +35,7 @@ class PageLoads {
   LoadObserver* load_observer_;
   // The failure page's own load, from asking for it until it commits or ends.
   WKNavigation* failure_navigation_ = nil;
+  std::string failing_url_;  // the address the failure page stands for
   bool failure_page_pending_ = false;
   // A 5xx answer for the top document, refused in the response decision; the
   // load fails next, which this turns into ServerError.

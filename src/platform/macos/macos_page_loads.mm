@@ -1,5 +1,6 @@
 #import <Foundation/Foundation.h>
 #import <WebKit/WebKit.h>
+#include <dispatch/dispatch.h>
 
 #include <string_view>
 
@@ -28,6 +29,7 @@ void PageLoads::show_failure_page(const std::string& html, const std::string& fa
   // The page's address is the shell's own failure address, never the failing
   // one, so the page cannot pass for a document of that origin.
   failure_page_pending_ = true;
+  failing_url_ = failing_url;
   failure_navigation_ = [view_ loadHTMLString:ns_string(html) baseURL:[NSURL URLWithString:ns_string(kFailurePageAddress)]];
 }
 
@@ -40,9 +42,16 @@ bool PageLoads::decide_action(NSURL* url) {
     return true;
   }
   if (address == kFailurePageAddress && !failure_page_pending_) {
-    // Reloading the failure page (or going back to it) tries the failed
+    // Reloading the failure page (or going back to it) loads the failed
     // address again: the page has no content of its own to load.
-    platform_.guarded([&] { load_observer_->retry_requested(); });
+    if (NSURL* failed = [NSURL URLWithString:ns_string(failing_url_)]) {
+      NSURLRequest* request = [NSURLRequest requestWithURL:failed];
+      WKWebView* view = view_;
+      // After this decision has been answered.
+      dispatch_async(dispatch_get_main_queue(), ^{
+        [view loadRequest:request];
+      });
+    }
     return true;
   }
   return false;
