@@ -20,7 +20,7 @@ start=$(date +%s)
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_CXX_FLAGS="-stdlib=libc++" -DCMAKE_EXE_LINKER_FLAGS="-stdlib=libc++ -lc++abi" \
-  -DLOMIRA_CORE_ONLY=ON -DLOMIRA_GTEST_SOURCE_DIR=/usr/src/googletest "${launcher[@]}" > /dev/null
+  -DLOMIRA_CORE_ONLY=ON -DLOMIRA_GTEST_SOURCE_DIR=/usr/src/googletest -DCMAKE_DISABLE_FIND_PACKAGE_simdjson=ON "${launcher[@]}" > /dev/null
 jobs=$(nproc)
 [ "$jobs" -gt 2 ] && jobs=2  # a machine shared with other builds
 if [ $# -gt 0 ]; then

@@ -4,7 +4,7 @@
 set -euo pipefail
 PKGS=(
   build-essential pkg-config cmake ninja-build clang libclang-rt-14-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev libicu-dev libidn-dev nlohmann-json3-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libicu-dev libidn-dev nlohmann-json3-dev libsimdjson-dev
   libgtest-dev libgmock-dev
   xvfb xauth xdotool openbox libgl1-mesa-dri fonts-dejavu-core
   webkit2gtk-driver python3 python3-pytest dpkg-dev file imagemagick

@@ -1,5 +1,9 @@
 #include "bridge/json_reader.h"
 
+#ifdef LOMIRA_HAVE_SIMDJSON
+#include <simdjson.h>
+#endif
+
 namespace lomira::bridge {
 
 using nlohmann::json;
@@ -93,7 +97,7 @@ std::string json_exception_message(const json::exception& e) {
   return std::string(what);
 }
 
-std::variant<json, std::string> parse_json(std::string_view text, std::size_t max_depth) {
+std::variant<json, std::string> parse_json_exact(std::string_view text, std::size_t max_depth) {
   json result;
   DepthLimitedBuilder builder(result, max_depth);
   try {
@@ -106,5 +110,101 @@ std::variant<json, std::string> parse_json(std::string_view text, std::size_t ma
   return "parse error at line " + std::to_string(line) + ", column " + std::to_string(column) +
          ": nesting deeper than " + std::to_string(max_depth) + " levels";
 }
+
+#ifdef LOMIRA_HAVE_SIMDJSON
+namespace {
+
+// Below this size the library's parser is as fast as the fast one.
+constexpr std::size_t kFastFrom = 4096;
+
+// Texts the fast parser could read differently from the library's parser:
+// "\u" escapes (lone surrogates are refused by the library's), control
+// characters (the library refuses them unescaped inside a string; between
+// tokens, in a pretty-printed text, the fast parser is simply not used) and
+// the number -0 (an integer there, a signed zero here). Cheap scans, looked for
+// anywhere.
+bool needs_exact_parser(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 0x20) return true;
+  if (text.find("\\u") != std::string_view::npos) return true;
+  for (std::size_t at = text.find("-0"); at != std::string_view::npos; at = text.find("-0", at + 2)) {
+    const char next = at + 2 < text.size() ? text[at + 2] : ' ';
+    if (!(next == '.' || next == 'e' || next == 'E' || (next >= '0' && next <= '9'))) return true;
+  }
+  return false;
+}
+
+// The fast parser's element as the library's value; false past `max_depth`
+// levels (`depth` containers enclose `element`). Recursion is bounded by the
+// depth limit.
+bool convert(simdjson::dom::element element, json& out, std::size_t depth, std::size_t max_depth) {
+  using Type = simdjson::dom::element_type;
+  switch (element.type()) {
+    case Type::ARRAY: {
+      if (depth >= max_depth) return false;
+      out = json::array();
+      auto& items = out.get_ref<json::array_t&>();
+      const simdjson::dom::array array = element.get_array().value_unsafe();
+      for (simdjson::dom::element item : array) {
+        items.emplace_back();
+        if (!convert(item, items.back(), depth + 1, max_depth)) return false;
+      }
+      return true;
+    }
+    case Type::OBJECT: {
+      if (depth >= max_depth) return false;
+      out = json::object();
+      auto& members = out.get_ref<json::object_t&>();
+      // A repeated key keeps its last value, as with the library's parser.
+      const simdjson::dom::object object = element.get_object().value_unsafe();
+      for (simdjson::dom::key_value_pair member : object)
+        if (!convert(member.value, members[std::string(member.key)], depth + 1, max_depth)) return false;
+      return true;
+    }
+    case Type::INT64: {
+      // The library reads every integer without a sign as unsigned.
+      const std::int64_t value = element.get_int64().value_unsafe();
+      if (value >= 0)
+        out = static_cast<json::number_unsigned_t>(value);
+      else
+        out = static_cast<json::number_integer_t>(value);
+      return true;
+    }
+    case Type::UINT64: out = static_cast<json::number_unsigned_t>(element.get_uint64().value_unsafe()); return true;
+    case Type::DOUBLE: out = static_cast<json::number_float_t>(element.get_double().value_unsafe()); return true;
+    case Type::STRING: out = std::string(element.get_string().value_unsafe()); return true;
+    case Type::BOOL: out = element.get_bool().value_unsafe(); return true;
+    case Type::NULL_VALUE: out = nullptr; return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<json> parse_json_fast(std::string_view text, std::size_t max_depth) {
+  if (needs_exact_parser(text)) return std::nullopt;
+  // A parser of its own per text: one kept between calls would hold on to the
+  // buffers of the largest text it ever read.
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return std::nullopt;
+  json result;
+  if (!convert(root, result, 0, max_depth)) return std::nullopt;
+  return result;
+}
+
+std::variant<json, std::string> parse_json(std::string_view text, std::size_t max_depth) {
+  if (text.size() >= kFastFrom) {
+    if (auto fast = parse_json_fast(text, max_depth)) return std::move(*fast);
+  }
+  return parse_json_exact(text, max_depth);
+}
+#else
+std::optional<json> parse_json_fast(std::string_view, std::size_t) { return std::nullopt; }
+
+std::variant<json, std::string> parse_json(std::string_view text, std::size_t max_depth) {
+  return parse_json_exact(text, max_depth);
+}
+#endif
 
 }  // namespace lomira::bridge

@@ -5,6 +5,7 @@
 // that nests as deep as its own JSON.stringify allows would otherwise overflow
 // the stack of the thread that handles it. Pure; thread-safe.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -23,7 +24,17 @@ inline constexpr std::size_t kMaxArgumentDepth = 128;
 // a value nested too deeply gives, in the same form,
 // "parse error at line L, column C: nesting deeper than N levels", where the
 // line and column are those of the first "[" or "{" past the limit.
+// Large texts are read by a fast parser first when the build has one
+// (simdjson); any text it does not take exactly as the library's parser would
+// (an error, a "\u" escape, a depth past the limit) is read by the library's
+// parser, so results and error texts never depend on which one ran.
 std::variant<nlohmann::json, std::string> parse_json(std::string_view text, std::size_t max_depth);
+
+// The two readers behind parse_json, for tests that compare them. The fast one
+// answers nothing for a text it leaves to the library's parser (always so when
+// the build has no fast parser).
+std::optional<nlohmann::json> parse_json_fast(std::string_view text, std::size_t max_depth);
+std::variant<nlohmann::json, std::string> parse_json_exact(std::string_view text, std::size_t max_depth);
 
 // The message of a JSON library exception without its "[json.exception...] " prefix.
 std::string json_exception_message(const nlohmann::json::exception& e);

@@ -19,7 +19,7 @@ RUNS="${FUZZ_RUNS:-}"
 SEED="${FUZZ_SEED:-}"
 BUILD="${FUZZ_BUILD_DIR:-build-fuzz}"
 NICENESS="${FUZZ_NICE:-10}"
-ALL=(url scheme_request message args channel event menu_items accelerator path image)
+ALL=(url scheme_request message args channel event menu_items accelerator path image json)
 TARGETS=("$@")
 [ ${#TARGETS[@]} -gt 0 ] || TARGETS=("${ALL[@]}")
 
@@ -47,7 +47,7 @@ for name in "${TARGETS[@]}"; do
   [ -z "$RUNS" ] || options+=(-runs="$RUNS")
   [ -z "$SEED" ] || options+=(-seed="$SEED")
   dict="tests/fuzz/$name.dict"
-  case "$name" in args|channel|event|menu_items|message|image) dict=tests/fuzz/json.dict ;; esac
+  case "$name" in args|channel|event|menu_items|message|image|json) dict=tests/fuzz/json.dict ;; esac
   [ ! -f "$dict" ] || options+=(-dict="$dict")
   start=$(date +%s)
   if nice -n "$NICENESS" "$binary" "${options[@]}" "$corpus" "tests/fuzz/corpus/$name" >"$log" 2>&1; then

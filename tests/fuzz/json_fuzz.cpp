@@ -1,0 +1,45 @@
+// libFuzzer target: the two readers of a page's JSON. Whatever text the fast
+// reader takes, the library's parser takes too and reads as the same values of
+// the same kinds (a wrong number kind, a repeated key, an escape read
+// differently or a depth counted differently would each show here).
+#include <cstdint>
+#include <variant>
+
+#include "bridge/json_reader.h"
+#include "fuzz_support.h"
+
+using namespace lomira;
+using nlohmann::json;
+
+namespace {
+
+bool same(const json& a, const json& b) {
+  if (a.type() != b.type()) return false;
+  if (a.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!same(a[i], b[i])) return false;
+    return true;
+  }
+  if (a.is_object()) {
+    if (a.size() != b.size()) return false;
+    for (auto it = a.begin(); it != a.end(); ++it)
+      if (!b.contains(it.key()) || !same(it.value(), b[it.key()])) return false;
+    return true;
+  }
+  return a.dump() == b.dump();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text = fuzz::text_of(data, size);
+  // A small limit, so that depths around it are reached often.
+  constexpr std::size_t kDepth = 8;
+  const auto fast = bridge::parse_json_fast(text, kDepth);
+  if (!fast) return 0;
+  const auto exact = bridge::parse_json_exact(text, kDepth);
+  if (!std::holds_alternative<json>(exact)) fuzz::fail("the fast reader took a text the library refuses", text);
+  if (!same(*fast, std::get<json>(exact))) fuzz::fail("the readers disagree", text);
+  return 0;
+}

@@ -1,0 +1,112 @@
+// The two JSON readers agree: whatever text the fast reader takes, it reads as
+// the library's parser does (values, number kinds, repeated keys, the depth
+// limit), and it leaves every text it could read differently to that parser.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "bridge/json_reader.h"
+
+namespace lomira::bridge {
+namespace {
+
+using nlohmann::json;
+
+// Equal values of equal kinds all the way down (the library's == takes 1 and
+// 1u, or 1 and 1.0, as equal).
+bool same(const json& a, const json& b) {
+  if (a.type() != b.type()) return false;
+  if (a.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!same(a[i], b[i])) return false;
+    return true;
+  }
+  if (a.is_object()) {
+    if (a.size() != b.size()) return false;
+    for (auto it = a.begin(); it != a.end(); ++it)
+      if (!b.contains(it.key()) || !same(it.value(), b[it.key()])) return false;
+    return true;
+  }
+  return a.dump() == b.dump();
+}
+
+struct Case {
+  const char* text;
+  bool fast_reads;  // whether a build with the fast reader takes it (not left to the library)
+};
+
+TEST(JsonReader, TheFastReaderReadsAsTheLibraryDoesOrLeavesTheText) {
+  const Case cases[] = {
+      {R"({"a":[1,-2,3.5,1e2,true,false,null,"x"],"b":{}})", true},
+      {"18446744073709551615", true},                 // the largest unsigned
+      {"9223372036854775807", true},                  // the largest signed, read as unsigned
+      {"-9223372036854775808", true},
+      {"18446744073709551616", false},                // past every integer: a float there
+      {"1e400", false},                               // out of range
+      {"0.1", true},
+      {"-0.0", true},
+      {"-0", false},                                  // an integer there, a signed zero here
+      {"[1,-0]", false},
+      {R"("2026-01-05")", true},                      // "-0" inside a text
+      {R"({"k":1,"k":2})", true},                     // a repeated key keeps its last value
+      {R"("a\"b\\c\/d\n\t")", true},
+      {R"("\u00e9")", false},                         // escapes of code points go to the library
+      {R"("\ud800")", false},                         // a lone surrogate: refused there
+      {"\"a\tb\"", false},                            // a raw control character in a text
+      {"[1,\n2]", false},
+      {"\"\xC3\xA9\"", true},
+      {"\"\xC3\"", false},                            // invalid UTF-8
+      {"[1,]", false},
+      {"01", false},
+      {"[1] x", false},
+      {"", false},
+      {"[[[[1]]]]", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto exact = parse_json_exact(c.text, 128);
+    const auto fast = parse_json_fast(c.text, 128);
+    if (fast) {
+      ASSERT_TRUE(std::holds_alternative<json>(exact)) << "the library refuses what the fast reader took";
+      EXPECT_TRUE(same(*fast, std::get<json>(exact))) << fast->dump() << " vs " << std::get<json>(exact).dump();
+    }
+#ifdef LOMIRA_HAVE_SIMDJSON
+    EXPECT_EQ(fast.has_value(), c.fast_reads);
+#endif
+  }
+}
+
+TEST(JsonReader, TheFastReaderLeavesNestingPastTheLimitToTheLibrary) {
+  const std::string at_limit = std::string(4, '[') + std::string(4, ']');
+  const std::string past = std::string(5, '[') + std::string(5, ']');
+  EXPECT_FALSE(parse_json_fast(past, 4).has_value());
+  const auto exact = parse_json_exact(past, 4);
+  ASSERT_TRUE(std::holds_alternative<std::string>(exact));
+  EXPECT_EQ(std::get<std::string>(exact), "parse error at line 1, column 5: nesting deeper than 4 levels");
+  EXPECT_EQ(std::get<std::string>(parse_json(past, 4)), std::get<std::string>(exact));
+#ifdef LOMIRA_HAVE_SIMDJSON
+  EXPECT_TRUE(parse_json_fast(at_limit, 4).has_value());
+#endif
+}
+
+TEST(JsonReader, LargeTextsReadTheSameWhicheverReaderTakesThem) {
+  // A large value of the kind pages send: long texts, numbers, nesting.
+  json value = {{"text", std::string(1 << 20, 'a')}, {"numbers", json::array()}, {"nested", {{"k", {1, 2.5, "é"}}}}};
+  for (int i = 0; i < 2000; ++i) value["numbers"].push_back(i % 3 == 0 ? json(-i) : json(i * 0.25));
+  const std::string text = value.dump();
+  const auto read = parse_json(text, 128);
+  const auto exact = parse_json_exact(text, 128);
+  ASSERT_TRUE(std::holds_alternative<json>(read));
+  ASSERT_TRUE(std::holds_alternative<json>(exact));
+  EXPECT_TRUE(same(std::get<json>(read), std::get<json>(exact)));
+  EXPECT_EQ(std::get<json>(read).dump(), text);
+  // An error in a large text has the library's message.
+  const auto broken = parse_json(text + ",", 128);
+  ASSERT_TRUE(std::holds_alternative<std::string>(broken));
+  EXPECT_TRUE(std::get<std::string>(broken).starts_with("parse error at line 1, column")) << std::get<std::string>(broken);
+}
+
+}  // namespace
+}  // namespace lomira::bridge
