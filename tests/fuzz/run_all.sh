@@ -10,6 +10,8 @@
 #                   it makes a run repeatable
 #   FUZZ_BUILD_DIR  build directory (default build-fuzz)
 #   FUZZ_NICE       niceness of the fuzzing processes (default 10)
+#   FUZZ_TIMEOUT    seconds one input may take before it counts as a finding (default 25;
+#                   raise it when the fuzzers share a busy machine at a high niceness)
 # New inputs go to $FUZZ_BUILD_DIR/fuzz-corpus/<name>, crashes to $FUZZ_BUILD_DIR/fuzz-artifacts,
 # logs to $FUZZ_BUILD_DIR/fuzz-logs. Prints the inputs run per target; fails on any finding.
 set -euo pipefail
@@ -42,7 +44,7 @@ for name in "${TARGETS[@]}"; do
   corpus="$BUILD/fuzz-corpus/$name"
   log="$BUILD/fuzz-logs/$name.log"
   mkdir -p "$corpus"
-  options=(-max_total_time="$SECONDS_PER_TARGET" -timeout=25 -print_final_stats=1
+  options=(-max_total_time="$SECONDS_PER_TARGET" -timeout="${FUZZ_TIMEOUT:-25}" -print_final_stats=1
            -artifact_prefix="$BUILD/fuzz-artifacts/$name-")
   [ -z "$RUNS" ] || options+=(-runs="$RUNS")
   [ -z "$SEED" ] || options+=(-seed="$SEED")
