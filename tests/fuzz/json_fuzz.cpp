@@ -7,30 +7,12 @@
 
 #include "bridge/json_reader.h"
 #include "fuzz_support.h"
+#include "support/json_same.h"
 
 using namespace lomira;
 using nlohmann::json;
 
-namespace {
-
-bool same(const json& a, const json& b) {
-  if (a.type() != b.type()) return false;
-  if (a.is_array()) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (!same(a[i], b[i])) return false;
-    return true;
-  }
-  if (a.is_object()) {
-    if (a.size() != b.size()) return false;
-    for (auto it = a.begin(); it != a.end(); ++it)
-      if (!b.contains(it.key()) || !same(it.value(), b[it.key()])) return false;
-    return true;
-  }
-  return a.dump() == b.dump();
-}
-
-}  // namespace
+using lomira::test_support::same_json;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz::text_of(data, size);
@@ -40,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!fast) return 0;
   const auto exact = bridge::parse_json_exact(text, kDepth);
   if (!std::holds_alternative<json>(exact)) fuzz::fail("the fast reader took a text the library refuses", text);
-  if (!same(*fast, std::get<json>(exact))) fuzz::fail("the readers disagree", text);
+  if (!same_json(*fast, std::get<json>(exact))) fuzz::fail("the readers disagree", text);
   return 0;
 }

@@ -7,30 +7,14 @@
 #include <variant>
 
 #include "bridge/json_reader.h"
+#include "support/json_same.h"
 
 namespace lomira::bridge {
 namespace {
 
 using nlohmann::json;
 
-// Equal values of equal kinds all the way down (the library's == takes 1 and
-// 1u, or 1 and 1.0, as equal).
-bool same(const json& a, const json& b) {
-  if (a.type() != b.type()) return false;
-  if (a.is_array()) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (!same(a[i], b[i])) return false;
-    return true;
-  }
-  if (a.is_object()) {
-    if (a.size() != b.size()) return false;
-    for (auto it = a.begin(); it != a.end(); ++it)
-      if (!b.contains(it.key()) || !same(it.value(), b[it.key()])) return false;
-    return true;
-  }
-  return a.dump() == b.dump();
-}
+using lomira::test_support::same_json;
 
 struct Case {
   const char* text;
@@ -70,7 +54,7 @@ TEST(JsonReader, TheFastReaderReadsAsTheLibraryDoesOrLeavesTheText) {
     const auto fast = parse_json_fast(c.text, 128);
     if (fast) {
       ASSERT_TRUE(std::holds_alternative<json>(exact)) << "the library refuses what the fast reader took";
-      EXPECT_TRUE(same(*fast, std::get<json>(exact))) << fast->dump() << " vs " << std::get<json>(exact).dump();
+      EXPECT_TRUE(same_json(*fast, std::get<json>(exact))) << fast->dump() << " vs " << std::get<json>(exact).dump();
     }
 #ifdef LOMIRA_HAVE_SIMDJSON
     EXPECT_EQ(fast.has_value(), c.fast_reads);
@@ -100,7 +84,7 @@ TEST(JsonReader, LargeTextsReadTheSameWhicheverReaderTakesThem) {
   const auto exact = parse_json_exact(text, 128);
   ASSERT_TRUE(std::holds_alternative<json>(read));
   ASSERT_TRUE(std::holds_alternative<json>(exact));
-  EXPECT_TRUE(same(std::get<json>(read), std::get<json>(exact)));
+  EXPECT_TRUE(same_json(std::get<json>(read), std::get<json>(exact)));
   EXPECT_EQ(std::get<json>(read).dump(), text);
   // An error in a large text has the library's message.
   const auto broken = parse_json(text + ",", 128);
