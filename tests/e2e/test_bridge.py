@@ -162,6 +162,7 @@ def check_protocol(r):
     assert r["channel 5"] == {"ok": False, "error": "invalid args `channel` for command `test_channel_stream`: "
                                                   "invalid type: integer `5`, expected a string"}
     assert r["concurrent"] is True
+    assert r["one task, every payload"] == [True] * 8
 
 
 def test_commands_answer_the_same_over_every_way(xserver, server, way):

@@ -4,13 +4,17 @@
 // On Linux the web process extension leaves a one-shot function under
 // __SHELL_IPC_MESSAGE_HOOK__ on the main frame before any script runs: the
 // frame message channel. It is taken here and removed, so no page script can
-// reach it. It takes, with each message, a payload sent beside the text (a JSON
-// text or bytes, or undefined when the text holds the payload) and the function
-// its answer is handed to: the answer's kind (0 a value, 1 bytes as an
-// ArrayBuffer, 2 a text for console.error), the callback it is for, and the
-// value. The bridge's own sending script takes the channel, with its payload
-// argument, from a one-shot property __SHELL_IPC_CHANNEL__ that it removes
-// before any page script runs.
+// reach it. Messages go to it in batches: every message of one task is sent,
+// in order, when the task ends (a microtask), and a message with a large or
+// byte payload ends its batch at once. The hook takes the batch's fields (for
+// each message its text and where its payload is, NUL-separated), the last
+// message's large payload, and the function every answer is handed to: the
+// answer's kind (0 a value, 1 bytes as an ArrayBuffer, 2 a text for
+// console.error), the callback it is for, and the value. The bridge's own
+// sending script takes the channel, `channel(text, payload)` with the payload
+// sent beside the text (a JSON text, bytes, or undefined when the text holds
+// it), from a one-shot property __SHELL_IPC_CHANNEL__ that it removes before
+// any page script runs.
 //
 // Elsewhere the web view's script message handler is used. Where it replies
 // (macOS), postMessage returns a promise of the answer as a JSON text (an
@@ -35,6 +39,13 @@
   if (hook && typeof hook.value === 'function') {
     const send = hook.value;
     delete window.__SHELL_IPC_MESSAGE_HOOK__;
+    const queueTask = queueMicrotask;
+    const stringIndexOf = String.prototype.indexOf;
+    const stringSlice = String.prototype.slice;
+    // JSON payloads from this size on go beside the batch's fields, uncopied;
+    // a batch whose fields reach the second size goes at once.
+    const largePayload = 65536;
+    const largeBatch = 1048576;
     const answer = (kind, target, value) => {
       if (kind === 2) {
         console.error(value);
@@ -42,8 +53,42 @@
         window.__SHELL_INTERNALS__.runCallback(target, value);
       }
     };
-    const channel = (text, payload) => send(text, payload, answer);
-    post = (text) => channel(text, undefined);
+    let fields = '';
+    let pending = false;
+    const flush = (last) => {
+      const batch = fields;
+      fields = '';
+      pending = false;
+      send(batch, last, answer);
+    };
+    const flushLater = () => {
+      if (pending) flush(undefined);
+    };
+    // `text` holds no NUL: the JSON texts of the bridge escape it, and the
+    // texts of window.ipc.postMessage are cut at it.
+    const channel = (text, payload) => {
+      const separator = pending ? '\0' : '';
+      if (payload === undefined) {
+        fields += separator + text + '\0i';
+      } else if (typeof payload === 'string' && payload.length < largePayload) {
+        fields += separator + text + '\0j' + payload;
+      } else {
+        fields += separator + text + (typeof payload === 'string' ? '\0J' : '\0b');
+        pending = true;
+        flush(payload);
+        return;
+      }
+      if (!pending) {
+        pending = true;
+        queueTask(flushLater);
+      } else if (fields.length >= largeBatch) {
+        flush(undefined);
+      }
+    };
+    post = (text) => {
+      const end = apply(stringIndexOf, text, ['\0']);
+      channel(end < 0 ? text : apply(stringSlice, text, [0, end]), undefined);
+    };
     defineProperty(window, '__SHELL_IPC_CHANNEL__', { value: channel, configurable: true });
   } else if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ipc) {
     const handler = window.webkit.messageHandlers.ipc;

@@ -11,7 +11,7 @@ namespace lomira::platform::gtk {
 namespace {
 
 constexpr const char* kMessageName = "lomira-ipc";
-constexpr const char* kAnswerName = "lomira-ipc-answer";
+constexpr const char* kAnswersName = "lomira-ipc-answers";
 constexpr const char* kExtensionFile = "liblomira-web-extension.so";
 constexpr const char* kInstalledKey = "lomira-frame-message-extension";
 
@@ -33,16 +33,6 @@ std::optional<std::string> extension_directory() {
   return found;
 }
 
-// Holds a received message until it is answered; the last reference is let go
-// on the main thread. A message dropped unanswered makes WebKit send the
-// extension an error reply, which it ignores.
-struct PendingMessage {
-  GtkPlatform* platform;
-  WebKitUserMessage* message;
-  std::atomic<bool> answered{false};
-  ~PendingMessage() { platform->unref_on_main(message); }
-};
-
 // The reply's data as a byte string that owns `data`. Texts (a JSON value, a
 // console text) are made valid UTF-8 and end with a NUL, so that the web
 // process reads them in place.
@@ -63,34 +53,94 @@ GVariant* reply_data(MessageReply::Kind kind, std::string data) {
   return variant;
 }
 
-std::function<void(MessageReply)> make_reply(GtkPlatform& platform, WebKitUserMessage* message) {
-  auto pending = std::make_shared<PendingMessage>();
-  pending->platform = &platform;
-  pending->message = WEBKIT_USER_MESSAGE(g_object_ref(message));
-  return [pending](MessageReply reply) {
-    if (pending->answered.exchange(true)) return;
-    pending->platform->run_on_main([pending, reply = std::move(reply)]() mutable {
-      GVariant* parts[3] = {g_variant_new_byte(static_cast<guint8>(reply.kind)), g_variant_new_uint32(reply.target),
-                            reply_data(reply.kind, std::move(reply.data))};
-      webkit_user_message_send_reply(pending->message,
-                                     webkit_user_message_new(kAnswerName, g_variant_new_tuple(parts, 3)));
+std::function<void(MessageReply)> make_reply(GtkPlatform& platform, std::weak_ptr<FrameAnswers> answers,
+                                             std::uint64_t document) {
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  return [&platform, answers = std::move(answers), document, answered](MessageReply reply) {
+    if (answered->exchange(true)) return;
+    platform.run_on_main([answers, document, reply = std::move(reply)]() mutable {
+      if (auto live = answers.lock()) live->add(document, std::move(reply));
     });
   };
 }
 
-// What the extension sends beside a message's text.
-ScriptMessage::Payload payload_kind(guint8 kind) {
-  switch (kind) {
-    case 1:
-      return ScriptMessage::Payload::Json;
-    case 2:
-      return ScriptMessage::Payload::Bytes;
-    default:
-      return ScriptMessage::Payload::InText;
-  }
+// A field of the batch as text, made valid UTF-8 where it is not.
+std::string text_field(std::string_view field) {
+  if (g_utf8_validate(field.data(), static_cast<gssize>(field.size()), nullptr)) return std::string(field);
+  gchar* valid = g_utf8_make_valid(field.data(), static_cast<gssize>(field.size()));
+  std::string out = valid;
+  g_free(valid);
+  return out;
+}
+
+std::string_view bytes_of(GVariant* bytestring) {
+  gsize size = 0;
+  const void* data = g_variant_get_fixed_array(bytestring, &size, 1);
+  return {static_cast<const char*>(data), size};
 }
 
 }  // namespace
+
+void FrameAnswers::add(std::uint64_t document, MessageReply reply) {
+  if (!view_) return;
+  if (!pending_.empty() && document != document_) flush();
+  document_ = document;
+  pending_.push_back(std::move(reply));
+  if (holds_ == 0) flush();
+}
+
+GVariant* FrameAnswers::take_pending() {
+  GVariantBuilder list;
+  g_variant_builder_init(&list, G_VARIANT_TYPE("a(yuay)"));
+  for (MessageReply& reply : pending_) {
+    g_variant_builder_add(&list, "(yu@ay)", static_cast<guint8>(reply.kind), reply.target,
+                          reply_data(reply.kind, std::move(reply.data)));
+  }
+  pending_.clear();
+  GVariant* parts[2] = {g_variant_new_uint64(document_), g_variant_builder_end(&list)};
+  return g_variant_new_tuple(parts, 2);
+}
+
+void FrameAnswers::flush() {
+  if (pending_.empty() || !view_) return;
+  webkit_web_view_send_message_to_page(view_, webkit_user_message_new(kAnswersName, take_pending()), nullptr, nullptr,
+                                       nullptr);
+}
+
+// Every batch gets its reply, with no answer if none of its document is ready.
+void FrameAnswers::reply_to_batch() {
+  if (!batch_) return;
+  if (!pending_.empty() && document_ != batch_document_) flush();
+  document_ = batch_document_;
+  webkit_user_message_send_reply(batch_, webkit_user_message_new(kAnswersName, take_pending()));
+  g_object_unref(batch_);
+  batch_ = nullptr;
+}
+
+void FrameAnswers::detach() {
+  pending_.clear();
+  if (batch_) g_object_unref(batch_);
+  batch_ = nullptr;
+  view_ = nullptr;
+}
+
+FrameAnswers::Batch::Batch(FrameAnswers& answers, WebKitUserMessage* message, std::uint64_t document)
+    : answers_(answers) {
+  // A batch that arrives while another is handled (a nested main loop) ends
+  // the earlier one's reply: later answers of that one go as messages.
+  answers_.reply_to_batch();
+  ++answers_.holds_;
+  if (answers_.view_) {
+    answers_.batch_ = WEBKIT_USER_MESSAGE(g_object_ref(message));
+    answers_.batch_document_ = document;
+  }
+}
+
+FrameAnswers::Batch::~Batch() {
+  if (--answers_.holds_ > 0) return;
+  answers_.reply_to_batch();
+  answers_.flush();
+}
 
 void use_frame_message_extension(WebKitWebContext* context) {
   if (g_object_get_data(G_OBJECT(context), kInstalledKey)) return;
@@ -109,27 +159,67 @@ void use_frame_message_extension(WebKitWebContext* context) {
   std::fflush(stderr);
 }
 
-std::optional<ScriptMessage> read_frame_message(GtkPlatform& platform, WebKitUserMessage* message,
-                                                const std::string& webview_label) {
+std::optional<FrameBatch> read_frame_messages(GtkPlatform& platform, WebKitUserMessage* message,
+                                              const std::string& webview_label,
+                                              const std::shared_ptr<FrameAnswers>& answers) {
   if (std::string_view(webkit_user_message_get_name(message)) != kMessageName) return std::nullopt;
-  ScriptMessage out;
-  out.webview_label = webview_label;
-  out.reply = make_reply(platform, message);
+  FrameBatch batch;
+  std::vector<ScriptMessage>& out = batch.messages;
   GVariant* parameters = webkit_user_message_get_parameters(message);
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssyay)"))) return out;
-  const char* text = nullptr;
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(tsayay)"))) return batch;
+  guint64 document = 0;
   const char* uri = nullptr;
-  guint8 kind = 0;
-  GVariant* payload = nullptr;
-  g_variant_get(parameters, "(&s&sy@ay)", &text, &uri, &kind, &payload);
-  out.body = text;
-  if (uri && *uri) out.frame_url = uri;
-  out.payload_kind = payload_kind(kind);
-  gsize size = 0;
-  const void* data = g_variant_get_fixed_array(payload, &size, 1);
-  if (out.payload_kind != ScriptMessage::Payload::InText && size) out.payload.assign(static_cast<const char*>(data), size);
-  g_variant_unref(payload);
-  return out;
+  GVariant* fields_variant = nullptr;
+  GVariant* last_variant = nullptr;
+  g_variant_get(parameters, "(t&s@ay@ay)", &document, &uri, &fields_variant, &last_variant);
+  batch.document = document;
+  const std::string_view fields = bytes_of(fields_variant);
+  const std::string_view last = bytes_of(last_variant);
+  const std::string frame_url = uri ? uri : "";
+
+  // Fields come in pairs: a message's text, then where its payload is.
+  std::size_t at = 0;
+  auto next_field = [&](std::string_view& field) {
+    if (at > fields.size()) return false;
+    std::size_t end = fields.find('\0', at);
+    if (end == std::string_view::npos) end = fields.size();
+    field = fields.substr(at, end - at);
+    at = end + 1;
+    return true;
+  };
+  std::string_view text, where;
+  while (next_field(text) && next_field(where)) {
+    if (where.empty()) break;
+    const bool beside = where[0] == 'J' || where[0] == 'b';
+    // Only the batch's last message has its payload beside the fields.
+    if (beside && at <= fields.size()) break;
+    ScriptMessage m;
+    m.webview_label = webview_label;
+    m.body = text_field(text);
+    if (!frame_url.empty()) m.frame_url = frame_url;
+    m.reply = make_reply(platform, answers, document);
+    switch (where[0]) {
+      case 'j':
+        m.payload_kind = ScriptMessage::Payload::Json;
+        m.payload.assign(where.substr(1));
+        break;
+      case 'J':
+        m.payload_kind = ScriptMessage::Payload::Json;
+        m.payload.assign(last);
+        break;
+      case 'b':
+        m.payload_kind = ScriptMessage::Payload::Bytes;
+        m.payload.assign(last);
+        break;
+      default:
+        m.payload_kind = ScriptMessage::Payload::InText;
+        break;
+    }
+    out.push_back(std::move(m));
+  }
+  g_variant_unref(fields_variant);
+  g_variant_unref(last_variant);
+  return batch;
 }
 
 }  // namespace lomira::platform::gtk

@@ -142,6 +142,7 @@ GtkWebViewImpl::GtkWebViewImpl(GtkPlatform& platform, GtkWindowImpl& window, Web
   g_object_unref(settings);
   g_object_ref_sink(view_);
   g_object_set_data(G_OBJECT(view_), kImplKey, this);
+  answers_ = std::make_shared<FrameAnswers>(view_);
   g_signal_connect(view_, "user-message-received", G_CALLBACK(user_message_cb), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(load_changed_cb), this);
   if (r && r->background_color) {
@@ -161,6 +162,7 @@ GtkWebViewImpl::GtkWebViewImpl(GtkPlatform& platform, GtkWindowImpl& window, Web
 
 GtkWebViewImpl::~GtkWebViewImpl() {
   if (window_.webview == this) window_.webview = nullptr;
+  answers_->detach();
   page_loads_.reset();
   behaviour_.reset();
   g_object_set_data(G_OBJECT(view_), kImplKey, nullptr);
@@ -172,6 +174,7 @@ GtkWebViewImpl::~GtkWebViewImpl() {
 }
 
 void GtkWebViewImpl::evaluate_script(const std::string& script) {
+  answers_->flush();
   webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
 }
@@ -181,6 +184,7 @@ void GtkWebViewImpl::evaluate_script_then(const std::string& script, ScriptDone 
     GtkPlatform* platform;
     ScriptDone done;
   };
+  answers_->flush();
   webkit_web_view_evaluate_javascript(
       view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -236,9 +240,16 @@ void GtkWebViewImpl::document_committed() {
 }
 
 gboolean GtkWebViewImpl::handle_script_message(WebKitUserMessage* message) {
-  std::optional<ScriptMessage> m = read_frame_message(platform_, message, options_.label);
-  if (!m) return FALSE;
-  if (options_.ipc_handler) platform_.guarded([&] { options_.ipc_handler(std::move(*m)); });
+  std::optional<FrameBatch> batch = read_frame_messages(platform_, message, options_.label, answers_);
+  if (!batch) return FALSE;
+  // A command may close this view: what the loop needs is held here.
+  std::shared_ptr<FrameAnswers> answers = answers_;
+  ScriptMessageHandler handler = options_.ipc_handler;
+  FrameAnswers::Batch handling(*answers, message, batch->document);
+  for (ScriptMessage& m : batch->messages) {
+    if (!handler || !answers->attached()) break;
+    platform_.guarded([&] { handler(std::move(m)); });
+  }
   return TRUE;
 }
 

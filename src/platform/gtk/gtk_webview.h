@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/gtk/gtk_frame_messages.h"
 #include "platform/gtk/gtk_page_loads.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/gtk_webview_behaviour.h"
@@ -46,6 +47,7 @@ class GtkWebViewImpl final : public WebView {
   WebKitUserContentManager* content_manager_ = nullptr;
   std::unique_ptr<WebViewBehaviour> behaviour_;  // toward the user: drags, buttons, prompts
   std::unique_ptr<PageLoads> page_loads_;        // failed loads and the failure page
+  std::shared_ptr<FrameAnswers> answers_;        // answers of the frame message channel
 };
 
 // Reads a scheme request into the portable form (method, URL, headers, body).

@@ -5,22 +5,32 @@
  * frame's page world, each time it gets a new document and before any script
  * of it runs, a one-shot function under __SHELL_IPC_MESSAGE_HOOK__. The shell's
  * first injected script takes that function and deletes the property, so page
- * scripts never see it and sub-frames never have it. The function sends the
- * message text to the web view together with the URL of the frame's document,
- * read here at the moment of sending. A call from a document that is no longer
- * the frame's current one is dropped: its sender cannot be vouched for.
+ * scripts never see it and sub-frames never have it. The function sends
+ * messages to the web view together with the URL of the frame's document, read
+ * here at the moment of sending, and a token naming that document. A call from
+ * a document that is no longer the frame's current one is dropped: its sender
+ * cannot be vouched for.
  *
- * hook(text, payload, answer): besides its text a message may carry the
- * command's payload, as a scheme request carries its body: a string (a JSON
- * text) or bytes (an ArrayBuffer or a typed array); anything else means the
- * text holds the payload itself. The shell answers by replying to the message
- * with (kind, target, data): kind 0 a JSON text, 1 bytes, 2 a text for the
- * console. The answer function of that message is called with the kind, the
- * target and the value (the parsed JSON value, an ArrayBuffer, or the text), in
- * the page world of the document that sent it, if that document is still the
- * frame's current one. No script is compiled for an answer. A message the shell
- * leaves unanswered (a wrong invoke key) ends in an error reply, which is
- * ignored.
+ * hook(fields, last, answer) sends a batch of messages, in order, as one user
+ * message. `fields` is a string of NUL-separated fields, two per message: its
+ * text, then its payload field, whose first character says where the command's
+ * payload is (as a scheme request carries its body):
+ *   'i'  inside the text (the field is just that character);
+ *   'j'  a JSON text, the rest of the field;
+ *   'J'  a JSON text, the string `last`;
+ *   'b'  bytes, `last` (an ArrayBuffer or a typed array).
+ * Only the batch's last message may use `last`. Our page scripts build the
+ * fields; no text of theirs holds a NUL (JSON texts escape it, other texts are
+ * cut at it).
+ *
+ * The shell replies to a batch with the answers ready once it has handled the
+ * batch, and sends any later answer in a user message of its own to the page;
+ * both hold the document's token and a list of answers (kind, target, data):
+ * kind 0 a JSON text, 1 bytes, 2 a text for the console. Each answer is handed to the
+ * document's answer function with the kind, the target and the value (the
+ * parsed JSON value, an ArrayBuffer, or the text), in the page world of the
+ * document that sent it, if that document is still the frame's current one.
+ * No script is compiled for an answer.
  */
 #include <string.h>
 #include <webkit2/webkit-web-extension.h>
@@ -30,31 +40,46 @@
  * it gets no hook either. */
 #define FAILURE_PAGE_PREFIX "shell://failure/"
 #define MESSAGE_NAME "lomira-ipc"
+#define ANSWERS_NAME "lomira-ipc-answers"
+#define DOCUMENT_KEY "lomira-ipc-document"
 
+/* The main frame's current document, kept on its page. A new document replaces
+ * it; the failure page removes it. */
+typedef struct {
+  guint64 token;
+  WebKitFrame *frame;
+  JSCContext *context; /* the document's page world */
+  JSCValue *answer;    /* its answer function, once it has sent */
+} Document;
+
+/* What the hook function of one document holds. */
 typedef struct {
   WebKitWebExtension *extension;
   guint64 page_id;
-  WebKitFrame *frame;
+  guint64 token;
 } Sender;
-
-/* A message on its way: what is needed to run the answer in its document. */
-typedef struct {
-  WebKitFrame *frame;
-  JSCContext *context;
-  JSCValue *answer;
-} Pending;
 
 static WebKitWebExtension *the_extension;
 
-static void pending_free(Pending *pending) {
-  g_object_unref(pending->frame);
-  g_object_unref(pending->context);
-  g_object_unref(pending->answer);
-  g_free(pending);
+enum { ANSWER_JSON = 0, ANSWER_BYTES = 1, ANSWER_CONSOLE = 2 };
+
+static void document_free(gpointer data) {
+  Document *document = data;
+  g_object_unref(document->frame);
+  g_object_unref(document->context);
+  if (document->answer) g_object_unref(document->answer);
+  g_free(document);
 }
 
-enum { PAYLOAD_IN_TEXT = 0, PAYLOAD_JSON = 1, PAYLOAD_BYTES = 2 };
-enum { ANSWER_JSON = 0, ANSWER_BYTES = 1, ANSWER_CONSOLE = 2 };
+/* The document `token` names, if it is still its frame's current one. */
+static Document *current_document(WebKitWebPage *page, guint64 token) {
+  Document *document = page ? g_object_get_data(G_OBJECT(page), DOCUMENT_KEY) : NULL;
+  if (!document || document->token != token) return NULL;
+  JSCContext *context = webkit_frame_get_js_context(document->frame);
+  gboolean current = context == document->context;
+  g_object_unref(context);
+  return current ? document : NULL;
+}
 
 /* The value of an answer, made in `context`; NULL when it cannot be made. */
 static JSCValue *answer_value(JSCContext *context, guint8 kind, GVariant *data) {
@@ -78,90 +103,114 @@ static JSCValue *answer_value(JSCContext *context, guint8 kind, GVariant *data) 
   return NULL;
 }
 
-static void answer_received(GObject *source, GAsyncResult *result, gpointer data) {
-  Pending *pending = data;
-  WebKitUserMessage *reply = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, NULL);
-  GVariant *parameters = reply ? webkit_user_message_get_parameters(reply) : NULL;
-  if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(yuay)"))) {
-    JSCContext *current = webkit_frame_get_js_context(pending->frame);
-    if (current == pending->context) {
-      guint8 kind = 0;
-      guint32 target = 0;
-      GVariant *answer_data = NULL;
-      g_variant_get(parameters, "(yu@ay)", &kind, &target, &answer_data);
-      JSCValue *value = answer_value(current, kind, answer_data);
-      g_variant_unref(answer_data);
+/* Answers from the shell, (token, [(kind, target, data)]): each goes to the
+ * answer function of its document while that document stays the frame's
+ * current one (an answer's own code may replace it). */
+static void deliver_answers(WebKitWebPage *page, GVariant *parameters) {
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ta(yuay))"))) return;
+  guint64 token = 0;
+  GVariantIter *answers = NULL;
+  g_variant_get(parameters, "(ta(yuay))", &token, &answers);
+  guint8 kind = 0;
+  guint32 target = 0;
+  GVariant *data = NULL;
+  while (g_variant_iter_next(answers, "(yu@ay)", &kind, &target, &data)) {
+    Document *document = current_document(page, token);
+    if (document && document->answer) {
+      /* The document may go while its answer runs: hold what the call needs. */
+      JSCContext *context = g_object_ref(document->context);
+      JSCValue *answer = g_object_ref(document->answer);
+      JSCValue *value = answer_value(context, kind, data);
       if (value) {
-        JSCValue *result = jsc_value_function_call(pending->answer, G_TYPE_UINT, (guint)kind, G_TYPE_UINT, target,
+        JSCValue *result = jsc_value_function_call(answer, G_TYPE_UINT, (guint)kind, G_TYPE_UINT, target,
                                                    JSC_TYPE_VALUE, value, G_TYPE_NONE);
         if (result) g_object_unref(result);
         g_object_unref(value);
       }
-      jsc_context_clear_exception(current);
+      jsc_context_clear_exception(context);
+      g_object_unref(answer);
+      g_object_unref(context);
     }
-    g_object_unref(current);
+    g_variant_unref(data);
   }
-  if (reply) g_object_unref(reply);
-  pending_free(pending);
+  g_variant_iter_free(answers);
 }
 
-static void sender_free(gpointer data) {
-  Sender *sender = data;
-  g_object_unref(sender->frame);
-  g_free(sender);
+/* Answers that were not ready when the shell replied to their batch. */
+static gboolean answers_received(WebKitWebPage *page, WebKitUserMessage *message, gpointer unused) {
+  if (strcmp(webkit_user_message_get_name(message), ANSWERS_NAME) != 0) return FALSE;
+  deliver_answers(page, webkit_user_message_get_parameters(message));
+  return TRUE;
 }
 
-/* A string value of `text`, repaired only where it is not valid UTF-8. */
-static GVariant *valid_string(const char *text) {
-  if (g_utf8_validate(text, -1, NULL)) return g_variant_new_string(text);
-  return g_variant_new_take_string(g_utf8_make_valid(text, -1));
+/* The reply to a batch: the answers ready when the shell had handled it. */
+static void batch_replied(GObject *source, GAsyncResult *result, gpointer unused) {
+  WebKitUserMessage *reply = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, NULL);
+  if (!reply) return;
+  deliver_answers(WEBKIT_WEB_PAGE(source), webkit_user_message_get_parameters(reply));
+  g_object_unref(reply);
 }
 
-/* The payload sent beside the text: its kind and its data as a byte string. */
-static GVariant *payload_data(JSCValue *payload, guint8 *kind) {
-  if (jsc_value_is_string(payload)) {
-    char *text = jsc_value_to_string(payload);
-    *kind = PAYLOAD_JSON;
-    return g_variant_new_from_data(G_VARIANT_TYPE_BYTESTRING, text, strlen(text), TRUE, g_free, text);
-  }
+/* A string's UTF-8 bytes, NULs kept. */
+static GBytes *string_bytes(JSCValue *value) {
+  return jsc_value_is_string(value) ? jsc_value_to_string_as_bytes(value) : NULL;
+}
+
+/* The bytes of an ArrayBuffer or a typed array, copied; NULL for anything else.
+ * Only objects are asked what they are: asking a primitive makes the engine
+ * build an exception, with a stack trace. */
+static GBytes *byte_payload(JSCValue *value) {
   gsize size = 0;
   const void *bytes = NULL;
-  if (jsc_value_is_array_buffer(payload)) {
-    bytes = jsc_value_array_buffer_get_data(payload, &size);
-    *kind = PAYLOAD_BYTES;
-  } else if (jsc_value_is_typed_array(payload)) {
+  if (!jsc_value_is_object(value)) {
+    return NULL;
+  } else if (jsc_value_is_array_buffer(value)) {
+    bytes = jsc_value_array_buffer_get_data(value, &size);
+  } else if (jsc_value_is_typed_array(value)) {
     gsize length = 0;
-    bytes = jsc_value_typed_array_get_data(payload, &length);
-    size = jsc_value_typed_array_get_size(payload);
-    *kind = PAYLOAD_BYTES;
+    bytes = jsc_value_typed_array_get_data(value, &length);
+    size = jsc_value_typed_array_get_size(value);
   } else {
-    *kind = PAYLOAD_IN_TEXT;
+    return NULL;
   }
-  return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, size ? bytes : NULL, size, 1);
+  return g_bytes_new(size ? bytes : NULL, size);
 }
 
-static void post_message(const char *text, JSCValue *payload, JSCValue *answer, gpointer data) {
+static GVariant *bytestring(GBytes *bytes) {
+  GVariant *variant = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE);
+  g_bytes_unref(bytes);
+  return variant;
+}
+
+/* The hook takes its arguments as they are (a variadic function): declared
+ * JSCValue parameters would first be looked at as wrapped objects, and for a
+ * string or undefined the engine would build an exception to say they are not. */
+static void post_messages(GPtrArray *arguments, gpointer data) {
   Sender *sender = data;
+  if (arguments->len < 3) return;
+  JSCValue *fields = g_ptr_array_index(arguments, 0);
+  JSCValue *last = g_ptr_array_index(arguments, 1);
+  JSCValue *answer = g_ptr_array_index(arguments, 2);
   WebKitWebPage *page = webkit_web_extension_get_page(sender->extension, sender->page_id);
-  if (!page || !text || !payload || !answer || !jsc_value_is_function(answer)) return;
+  if (!page || !jsc_value_is_function(answer)) return;
 
-  /* Only the frame's current document may send. */
-  JSCContext *current = jsc_context_get_current();
-  JSCContext *frame_context = webkit_frame_get_js_context(sender->frame);
-  gboolean current_document = current && current == frame_context;
-  g_object_unref(frame_context);
-  const char *uri = webkit_frame_get_uri(sender->frame);
-  if (!current_document || !uri || !*uri) return;
+  /* Only the frame's current document may send, from its own page world. */
+  Document *document = current_document(page, sender->token);
+  if (!document || jsc_context_get_current() != document->context) return;
+  const char *uri = webkit_frame_get_uri(document->frame);
+  if (!uri || !*uri) return;
+  if (!document->answer) document->answer = g_object_ref(answer);
 
-  guint8 kind = PAYLOAD_IN_TEXT;
-  GVariant *parts[4] = {valid_string(text), valid_string(uri), NULL, payload_data(payload, &kind)};
-  parts[2] = g_variant_new_byte(kind);
-  WebKitUserMessage *message = webkit_user_message_new(MESSAGE_NAME, g_variant_new_tuple(parts, 4));
-  Pending *pending = g_new0(Pending, 1);
-  pending->frame = g_object_ref(sender->frame);
-  pending->context = g_object_ref(current);
-  pending->answer = g_object_ref(answer);
-  webkit_web_page_send_message_to_view(page, message, NULL, answer_received, pending);
+  GBytes *text = string_bytes(fields);
+  if (!text) return;
+  GBytes *beside = string_bytes(last);
+  if (!beside) beside = byte_payload(last);
+  if (!beside) beside = g_bytes_new(NULL, 0);
+  GVariant *parts[4] = {g_variant_new_uint64(sender->token), NULL, bytestring(text), bytestring(beside)};
+  parts[1] = g_utf8_validate(uri, -1, NULL) ? g_variant_new_string(uri)
+                                            : g_variant_new_take_string(g_utf8_make_valid(uri, -1));
+  webkit_web_page_send_message_to_view(page, webkit_user_message_new(MESSAGE_NAME, g_variant_new_tuple(parts, 4)),
+                                       NULL, batch_replied, NULL);
 }
 
 /* Whether the document whose window was just cleared is the failure page. Its
@@ -185,15 +234,33 @@ static void window_object_cleared(WebKitScriptWorld *world, WebKitWebPage *page,
   if (!webkit_frame_is_main_frame(frame)) return;
   JSCContext *context = webkit_frame_get_js_context_for_script_world(frame, world);
   if (is_failure_page(context)) {
+    g_object_set_data(G_OBJECT(page), DOCUMENT_KEY, NULL);
     g_object_unref(context);
     return;
   }
+  /* Cleared again for the same document: its hook stays the one it has. */
+  Document *known = g_object_get_data(G_OBJECT(page), DOCUMENT_KEY);
+  if (known && known->context == context) {
+    g_object_unref(context);
+    return;
+  }
+  Document *document = g_new0(Document, 1);
+  /* Random, not counted: after a process swap a late answer for a document of
+   * the old web process reaches the new one, whose documents must not take it
+   * for theirs. Zero never names a document. */
+  do {
+    document->token = ((guint64)g_random_int() << 32) | g_random_int();
+  } while (document->token == 0 || (known && document->token == known->token));
+  document->frame = g_object_ref(frame);
+  document->context = g_object_ref(context);
+  g_object_set_data_full(G_OBJECT(page), DOCUMENT_KEY, document, document_free);
+
   Sender *sender = g_new0(Sender, 1);
   sender->extension = the_extension;
   sender->page_id = webkit_web_page_get_id(page);
-  sender->frame = g_object_ref(frame);
-  JSCValue *function = jsc_value_new_function(context, HOOK_NAME, G_CALLBACK(post_message), sender, sender_free,
-                                              G_TYPE_NONE, 3, G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+  sender->token = document->token;
+  JSCValue *function =
+      jsc_value_new_function_variadic(context, HOOK_NAME, G_CALLBACK(post_messages), sender, g_free, G_TYPE_NONE);
   JSCValue *global = jsc_context_get_global_object(context);
   jsc_value_object_define_property_data(global, HOOK_NAME, JSC_VALUE_PROPERTY_CONFIGURABLE, function);
   g_object_unref(global);
@@ -201,8 +268,13 @@ static void window_object_cleared(WebKitScriptWorld *world, WebKitWebPage *page,
   g_object_unref(context);
 }
 
+static void page_created(WebKitWebExtension *extension, WebKitWebPage *page, gpointer unused) {
+  g_signal_connect(page, "user-message-received", G_CALLBACK(answers_received), NULL);
+}
+
 G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension *extension) {
   the_extension = extension;
+  g_signal_connect(extension, "page-created", G_CALLBACK(page_created), NULL);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(window_object_cleared),
                    NULL);
 }

@@ -94,6 +94,21 @@ run(async () => {
   );
   results.concurrent = many.every(Boolean) && many.length === 40;
 
+  // Calls of one task with every kind of payload (small and large JSON, bytes,
+  // none), made in turn: each answer belongs to its own call.
+  const large = 'y'.repeat(200 * 1024);
+  const mixed = [
+    invoke('test_echo', { n: 1 }).then((a) => a.json.n === 1),
+    invoke('test_measure', new Uint8Array([1, 2, 3])).then((a) => a.size === 3 && a.sum === 6),
+    invoke('test_echo', { n: 2, text: 'a\u0000b' }).then((a) => a.json.n === 2 && a.json.text === 'a\u0000b'),
+    invoke('test_measure', large).then((a) => a.size === large.length),
+    invoke('test_echo').then((a) => a.json === null || typeof a.json === 'object'),
+    invoke('test_measure', new Uint8Array(70000)).then((a) => a.size === 70000),
+    invoke('plugin:app|nothing').then(() => false, (e) => typeof e === 'string'),
+    invoke('test_echo', { n: 3 }).then((a) => a.json.n === 3)
+  ];
+  results['one task, every payload'] = await Promise.all(mixed);
+
   results.warnings = warnings;
   return results;
 });
