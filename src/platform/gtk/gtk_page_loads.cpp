@@ -11,6 +11,11 @@ namespace {
 
 // The world of the shell's own scripts in pages, apart from the page's.
 constexpr const char* kShellWorld = "lomira-shell";
+constexpr const char* kTryAgainHandler = "lomiraTryAgain";
+
+void try_again_cb(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
+  static_cast<PageLoads*>(self)->on_try_again();
+}
 
 PageLoads* self_of(gpointer data) { return static_cast<PageLoads*>(data); }
 
@@ -62,14 +67,32 @@ std::optional<LoadErrorCause> load_error_cause(const GError* error) {
 }
 
 PageLoads::PageLoads(GtkPlatform& platform, WebKitWebView* view, LoadObserver* observer)
-    : platform_(platform), view_(view), observer_(observer) {
+    : platform_(platform),
+      view_(view),
+      content_manager_(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(view)))),
+      observer_(observer) {
+  // Only the shell's own world can post to this handler: page scripts (none
+  // run on the failure page) never see it.
+  webkit_user_content_manager_register_script_message_handler_in_world(content_manager_, kTryAgainHandler,
+                                                                        kShellWorld);
+  g_signal_connect(content_manager_, "script-message-received::lomiraTryAgain", G_CALLBACK(try_again_cb), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(decide_policy_cb), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(load_failed_cb), this);
   g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(tls_errors_cb), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(load_changed_cb), this);
 }
 
-PageLoads::~PageLoads() { g_signal_handlers_disconnect_by_data(view_, this); }
+PageLoads::~PageLoads() {
+  g_signal_handlers_disconnect_by_data(content_manager_, this);
+  webkit_user_content_manager_unregister_script_message_handler_in_world(content_manager_, kTryAgainHandler,
+                                                                          kShellWorld);
+  g_object_unref(content_manager_);
+  g_signal_handlers_disconnect_by_data(view_, this);
+}
+
+void PageLoads::on_try_again() {
+  if (showing_failure_page_) platform_.guarded([&] { observer_->retry_requested(); });
+}
 
 gboolean PageLoads::on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
@@ -163,7 +186,15 @@ void PageLoads::on_load_changed(WebKitLoadEvent event) {
     // autofocus asks for that too, but the engine skips it in some loads (a
     // page replacing another failure page, or shown for a TLS failure); the
     // shell's own world puts it there every time (no page script runs here).
-    static const char kFocus[] = "document.querySelector('button[type=submit]')?.focus()";
+    // The same script turns the form's sending into a message: a navigation
+    // would have to be ignored, and the engine, dropping it, could stop the
+    // try started in its place.
+    static const char kFocus[] =
+        "(() => { const button = document.querySelector('button[type=submit]');"
+        " if (!button || button.form.dataset.tryAgain) return; button.form.dataset.tryAgain = '1';"
+        " button.form.addEventListener('submit', (event) => { event.preventDefault();"
+        " window.webkit.messageHandlers." "lomiraTryAgain" ".postMessage(''); });"
+        " button.focus(); })()";
     webkit_web_view_evaluate_javascript(view_, kFocus, -1, kShellWorld, nullptr, nullptr, nullptr, nullptr);
     run_probe();
   }

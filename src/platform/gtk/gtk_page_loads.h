@@ -2,8 +2,10 @@
 // Top-level page loads of a web view and their failures: network and TLS
 // failures and 5xx answers for the top document become LoadFailures for the
 // view's LoadObserver; the failure page it answers with is shown as alternate
-// content at its own address (kFailurePageAddress), and its "Try again"
-// (a navigation to kFailureRetryAddress) is caught here. Main thread only.
+// content at its own address (kFailurePageAddress), and its "Try again" is
+// caught here: a message from the shell's own script world on that page, or,
+// before that script is in place, the form's navigation to
+// kFailureRetryAddress. Main thread only.
 #include <webkit2/webkit2.h>
 
 #include <optional>
@@ -31,6 +33,7 @@ class PageLoads {
   gboolean on_load_failed(WebKitLoadEvent event, const char* failing_uri, GError* error);
   gboolean on_tls_errors(const char* failing_uri);
   void on_load_changed(WebKitLoadEvent event);
+  void on_try_again();
 
  private:
   void failed(LoadFailure failure);
@@ -38,6 +41,7 @@ class PageLoads {
 
   GtkPlatform& platform_;
   WebKitWebView* view_;
+  WebKitUserContentManager* content_manager_;
   LoadObserver* observer_;
   bool failure_page_pending_ = false;  // asked for, not yet committed
   bool showing_failure_page_ = false;  // the committed document is the failure page
