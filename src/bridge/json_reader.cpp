@@ -1,5 +1,7 @@
 #include "bridge/json_reader.h"
 
+#include "platform/platform.h"
+
 #ifdef LOMIRA_HAVE_SIMDJSON
 #include <simdjson.h>
 #endif
@@ -181,28 +183,31 @@ bool convert(simdjson::dom::element element, json& out, std::size_t depth, std::
 
 }  // namespace
 
-std::optional<json> parse_json_fast(std::string_view text, std::size_t max_depth) {
+static_assert(platform::kPayloadSpareBytes >= simdjson::SIMDJSON_PADDING);
+
+std::optional<json> parse_json_fast(std::string_view text, std::size_t max_depth, std::size_t readable_after) {
   if (needs_exact_parser(text)) return std::nullopt;
   // A parser of its own per text: one kept between calls would hold on to the
   // buffers of the largest text it ever read.
   simdjson::dom::parser parser;
   simdjson::dom::element root;
-  if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return std::nullopt;
+  const bool copy = readable_after < simdjson::SIMDJSON_PADDING;
+  if (parser.parse(text.data(), text.size(), copy).get(root) != simdjson::SUCCESS) return std::nullopt;
   json result;
   if (!convert(root, result, 0, max_depth)) return std::nullopt;
   return result;
 }
 
-std::variant<json, std::string> parse_json(std::string_view text, std::size_t max_depth) {
+std::variant<json, std::string> parse_json(std::string_view text, std::size_t max_depth, std::size_t readable_after) {
   if (text.size() >= kFastFrom) {
-    if (auto fast = parse_json_fast(text, max_depth)) return std::move(*fast);
+    if (auto fast = parse_json_fast(text, max_depth, readable_after)) return std::move(*fast);
   }
   return parse_json_exact(text, max_depth);
 }
 #else
-std::optional<json> parse_json_fast(std::string_view, std::size_t) { return std::nullopt; }
+std::optional<json> parse_json_fast(std::string_view, std::size_t, std::size_t) { return std::nullopt; }
 
-std::variant<json, std::string> parse_json(std::string_view text, std::size_t max_depth) {
+std::variant<json, std::string> parse_json(std::string_view text, std::size_t max_depth, std::size_t) {
   return parse_json_exact(text, max_depth);
 }
 #endif

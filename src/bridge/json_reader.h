@@ -28,12 +28,17 @@ inline constexpr std::size_t kMaxArgumentDepth = 128;
 // (simdjson); any text it does not take exactly as the library's parser would
 // (an error, a "\u" escape, a depth past the limit) is read by the library's
 // parser, so results and error texts never depend on which one ran.
-std::variant<nlohmann::json, std::string> parse_json(std::string_view text, std::size_t max_depth);
+// `readable_after` says how many bytes past the text's end may be read (the
+// spare capacity of the string holding it): with enough of them the fast
+// parser reads the text in place instead of copying it first.
+std::variant<nlohmann::json, std::string> parse_json(std::string_view text, std::size_t max_depth,
+                                                     std::size_t readable_after = 0);
 
 // The two readers behind parse_json, for tests that compare them. The fast one
 // answers nothing for a text it leaves to the library's parser (always so when
 // the build has no fast parser).
-std::optional<nlohmann::json> parse_json_fast(std::string_view text, std::size_t max_depth);
+std::optional<nlohmann::json> parse_json_fast(std::string_view text, std::size_t max_depth,
+                                              std::size_t readable_after = 0);
 std::variant<nlohmann::json, std::string> parse_json_exact(std::string_view text, std::size_t max_depth);
 
 // The message of a JSON library exception without its "[json.exception...] " prefix.

@@ -244,7 +244,7 @@ std::variant<CommandRequest, std::string, RejectedPayload> decode_message(std::s
   } else if (payload.empty()) {
     out.body = json::object();
   } else {
-    auto parsed_payload = parse_json(payload, kMaxArgumentDepth);
+    auto parsed_payload = parse_json(payload, kMaxArgumentDepth, payload.capacity() - payload.size());
     if (auto* error = std::get_if<std::string>(&parsed_payload)) return RejectedPayload{out.error, std::move(*error)};
     out.body = std::move(std::get<json>(parsed_payload));
   }

@@ -73,10 +73,13 @@ struct ScriptMessage {
   // Where the command's payload is: inside the message text (its `payload`
   // member), or beside it, as the scheme carries a request body: a JSON text or
   // bytes.
+  // A backend may leave kPayloadSpareBytes of spare capacity past a large JSON
+  // payload: the JSON reader then reads it in place.
   enum class Payload { InText, Json, Bytes };
   Payload payload_kind = Payload::InText;
   std::string payload;
 };
+inline constexpr std::size_t kPayloadSpareBytes = 64;
 using ScriptMessageHandler = std::function<void(ScriptMessage)>;
 
 // ---- windows ------------------------------------------------------------------

@@ -204,7 +204,9 @@ std::optional<FrameBatch> read_frame_messages(GtkPlatform& platform, WebKitUserM
         m.payload.assign(where.substr(1));
         break;
       case 'J':
+        // With room past its end, the JSON reader reads the text in place.
         m.payload_kind = ScriptMessage::Payload::Json;
+        m.payload.reserve(last.size() + kPayloadSpareBytes);
         m.payload.assign(last);
         break;
       case 'b':
