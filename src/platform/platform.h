@@ -250,8 +250,8 @@ class WebView {
 
 // The address of the failure page's document: another host than the built-in
 // origin's (shell://localhost), so the access decision never counts it as the
-// application's own. Its "Try again" navigates to kFailureRetryAddress, which
-// the view intercepts.
+// application's own. Its "Try again" form sends to kFailureRetryAddress, which
+// the view intercepts; a backend may catch the sending before it navigates.
 inline constexpr const char* kFailurePageAddress = "shell://failure/";
 inline constexpr const char* kFailureRetryAddress = "shell://failure/retry";
 
