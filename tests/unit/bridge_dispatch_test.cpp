@@ -19,6 +19,16 @@ using nlohmann::json;
 using test_support::BridgeShell;
 using test_support::header;
 
+// A message from the web view `label`'s frame at `frame_url`, answered by
+// scripts (no reply function, the payload inside the text).
+platform::ScriptMessage message_from(std::string label, std::string body, std::optional<std::string> frame_url) {
+  platform::ScriptMessage m;
+  m.webview_label = std::move(label);
+  m.body = std::move(body);
+  m.frame_url = std::move(frame_url);
+  return m;
+}
+
 TEST(BridgeInvokeKey, ComparesWholeTexts) {
   EXPECT_TRUE(invoke_key_matches("0123456789abcdefghij", "0123456789abcdefghij"));
   for (auto other : {"0123456789abcdefghiJ", "1123456789abcdefghij", "0123456789abcdefghi", "0123456789abcdefghijk",
@@ -280,15 +290,15 @@ TEST(BridgeMessage, UnknownSenderUnparsableMessageAndAnswer) {
                            R"("__SHELL_INVOKE_KEY__":")" + std::string(BridgeShell::kInvokeKey) + R"("})";
 
   // The sending frame could not be established: nothing happens.
-  handle_ipc_message(shell.app, {"main", good, std::nullopt});
+  handle_ipc_message(shell.app, message_from("main", good, std::nullopt));
   // The web view is gone: ignored.
-  handle_ipc_message(shell.app, {"gone", good, "https://lomira.ai/"});
+  handle_ipc_message(shell.app, message_from("gone", good, "https://lomira.ai/"));
   shell.platform.run_pending();
   EXPECT_TRUE(view.evaluated().empty());
 
-  handle_ipc_message(shell.app, {"main", R"({"cmd":5})", "https://lomira.ai/"});
-  handle_ipc_message(shell.app, {"main", good, "https://lomira.ai/chat"});
-  handle_ipc_message(shell.app, {"main", good, "https://evil.example/"});
+  handle_ipc_message(shell.app, message_from("main", R"({"cmd":5})", "https://lomira.ai/"));
+  handle_ipc_message(shell.app, message_from("main", good, "https://lomira.ai/chat"));
+  handle_ipc_message(shell.app, message_from("main", good, "https://evil.example/"));
   shell.platform.run_pending();
   auto scripts = view.evaluated();
   ASSERT_EQ(scripts.size(), 3u);
