@@ -120,14 +120,13 @@ namespace {
 constexpr std::size_t kFastFrom = 4096;
 
 // Texts the fast parser could read differently from the library's parser:
-// "\u" escapes (lone surrogates are refused by the library's), control
-// characters (the library refuses them unescaped inside a string; between
-// tokens, in a pretty-printed text, the fast parser is simply not used) and
-// the number -0 (an integer there, a signed zero here). Cheap scans, looked for
-// anywhere.
+// "\u" escapes (lone surrogates are refused by the library's) and the number
+// -0 (an integer there, a signed zero here). Cheap scans, looked for anywhere.
+// Control characters need no scan: the fast parser refuses them unescaped
+// inside a string and anywhere between tokens but the four whitespace ones,
+// as the library does, and every text it refuses goes to the library's parser
+// for its error text.
 bool needs_exact_parser(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) < 0x20) return true;
   if (text.find("\\u") != std::string_view::npos) return true;
   for (std::size_t at = text.find("-0"); at != std::string_view::npos; at = text.find("-0", at + 2)) {
     const char next = at + 2 < text.size() ? text[at + 2] : ' ';

@@ -39,7 +39,10 @@ TEST(JsonReader, TheFastReaderReadsAsTheLibraryDoesOrLeavesTheText) {
       {R"("\u00e9")", false},                         // escapes of code points go to the library
       {R"("\ud800")", false},                         // a lone surrogate: refused there
       {"\"a\tb\"", false},                            // a raw control character in a text
-      {"[1,\n2]", false},
+      {"\"a\x1f\"", false},
+      {"[1,\n\t2]\r\n", true},                         // whitespace between tokens
+      {"[1,\f2]", false},                              // other control characters between tokens
+      {"[1,\x01 2]", false},
       {"\"\xC3\xA9\"", true},
       {"\"\xC3\"", false},                            // invalid UTF-8
       {"[1,]", false},
