@@ -3,7 +3,8 @@
 
 Both load the same local page, which reports to the page server once loaded.
 Time: process start until that report arrives. Memory: resident set of the UI
-process right then (and of its web and network processes). Medians of N runs.
+process right then (and of its web and network processes). Medians of N runs,
+the two programs taking turns.
 Usage: run_startup_bench.py BUILD_DIR [N]
 """
 import os
@@ -58,13 +59,18 @@ def main():
                 "NO_AT_BRIDGE": "1"})
     url = server.url("index.html")
     app_env = dict(env, LOMIRA_TEST_START_URL=url)
-    results = {}
+    programs = [("floor", [str(build / "bench/startup/startup-floor"), url], env),
+                ("app", [str(build / "lomira-ai-testshell")], app_env)]
+    samples = {name: [] for name, _, _ in programs}
     try:
-        for name, cmd, e in [("floor", [str(build / "bench/startup/startup-floor"), url], env),
-                             ("app", [str(build / "lomira-ai-testshell")], app_env)]:
+        for _, cmd, e in programs:
             measure(cmd, e, server)  # warm the caches
-            samples = [measure(cmd, e, server) for _ in range(runs)]
-            results[name] = [statistics.median(s[i] for s in samples) for i in range(3)]
+        # The two take turns, the order reversed every other run, so that a
+        # change in the machine's speed falls on both.
+        for run in range(runs):
+            for name, cmd, e in (programs if run % 2 == 0 else programs[::-1]):
+                samples[name].append(measure(cmd, e, server))
+        results = {name: [statistics.median(s[i] for s in taken) for i in range(3)] for name, taken in samples.items()}
     finally:
         server.close()
         x.close()
