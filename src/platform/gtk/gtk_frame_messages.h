@@ -70,16 +70,16 @@ class FrameAnswers {
 
 // The script messages of a user message from the extension, in the order the
 // page sent them, and the token of the document that sent them; nullopt for
-// any other user message. Each reply (callable from
-// any thread, once) goes to `answers` for the sending document, which the
-// extension hands to that document's answer function (bytes as an
-// ArrayBuffer) while it is its frame's current one.
+// any other user message. Each reply (callable from any thread, once) goes to
+// `answers` for the sending document, which the extension hands to that
+// document's answer function (bytes as an ArrayBuffer) while it is its frame's
+// current one.
 struct FrameBatch {
   std::uint64_t document = 0;
   std::vector<ScriptMessage> messages;
 };
 std::optional<FrameBatch> read_frame_messages(GtkPlatform& platform, WebKitUserMessage* message,
-                                                              const std::string& webview_label,
-                                                              const std::shared_ptr<FrameAnswers>& answers);
+                                              const std::string& webview_label,
+                                              const std::shared_ptr<FrameAnswers>& answers);
 
 }  // namespace lomira::platform::gtk
