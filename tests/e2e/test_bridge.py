@@ -281,6 +281,15 @@ def test_deeply_nested_values_are_refused_and_the_app_lives_on(xserver, server):
     assert r["after"] == {"ok": True, "value": "0.1.0"}
 
 
+def test_answers_of_a_document_left_mid_call_never_reach_the_next(xserver, server):
+    app, r = page_report(xserver, server, server.url("bridge/leave-mid-call.html"))
+    try:
+        assert app.proc.poll() is None
+    finally:
+        app.close()
+    assert r == {"warnings": [], "first": "0.1.0", "after": "0.1.0"}
+
+
 @pytest.mark.parametrize("origin", ["host", "port"])
 def test_a_page_of_another_origin_is_refused(xserver, server, way, origin):
     page = way_page(way, "remote")
