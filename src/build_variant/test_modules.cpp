@@ -19,7 +19,10 @@
 //     header every scheme request has, else "message".
 #include "build_variant/test_modules.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "bridge/args.h"
 #include "bridge/channel.h"
@@ -96,12 +99,22 @@ void stream(bridge::Invocation& inv) {
   inv.resolver.resolve(sent);
 }
 
+// Answers "later" after `ms` milliseconds (at most 5 s), from a worker: an
+// answer that comes back while the page may have moved on.
+void later(bridge::Invocation& inv) {
+  bridge::Args args(inv);
+  const double ms = std::clamp(args.required("ms").get<double>(), 0.0, 5000.0);
+  std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
+  inv.resolver.resolve("later");
+}
+
 }  // namespace
 
 void register_test_modules(ModuleRegistry& registry) {
   registry.add_app_command("test_echo", echo);
   registry.add_app_command("test_blob", blob);
   registry.add_app_command("test_measure", measure);
+  registry.add_app_command("test_later", bridge::async_handler(later));
   registry.add_app_command("test_way", [](bridge::Invocation& inv) {
     inv.resolver.resolve(bridge::find_header(inv.headers, "Origin") ? "scheme" : "message");
   });
