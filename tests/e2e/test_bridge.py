@@ -10,6 +10,7 @@ content-security policy that blocks it: the "-csp" pages). Tests of calls run
 over each way with the same expectations."""
 import shutil
 import subprocess
+import time
 from pathlib import Path
 
 import pytest
@@ -288,6 +289,28 @@ def test_answers_of_a_document_left_mid_call_never_reach_the_next(xserver, serve
     finally:
         app.close()
     assert r == {"warnings": [], "first": "0.1.0", "after": "0.1.0"}
+
+
+def resident_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
+
+
+def test_memory_taken_by_large_values_goes_back_once_the_bridge_is_quiet(xserver, server):
+    # 150 JSON payloads of 1 MiB and 8 byte payloads of 16 MiB at once: the
+    # shell keeps such blocks for the next call while values keep coming, and
+    # hands them back a moment after they stop.
+    app, r = page_report(xserver, server, server.url("bridge/large-burst.html"))
+    try:
+        assert r == {"phase": "before"}
+        before = resident_kib(app.proc.pid)
+        r = server.wait_report(timeout=120)
+        assert r == {"phase": "after", "sizes": [1048576] * 150 + [16 * 1048576] * 8}, r
+        time.sleep(4)
+        after = resident_kib(app.proc.pid)
+    finally:
+        app.close()
+    assert after <= before * 1.1, (before, after)
 
 
 @pytest.mark.parametrize("origin", ["host", "port"])

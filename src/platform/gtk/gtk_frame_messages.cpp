@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/gtk/gtk_heap.h"
 #include "platform/gtk/gtk_platform.h"
 
 namespace lomira::platform::gtk {
@@ -103,6 +104,7 @@ GVariant* FrameAnswers::take_pending() {
 
 void FrameAnswers::flush() {
   if (pending_.empty() || !view_) return;
+  heap_in_use();
   webkit_web_view_send_message_to_page(view_, webkit_user_message_new(kAnswersName, take_pending()), nullptr, nullptr,
                                        nullptr);
 }

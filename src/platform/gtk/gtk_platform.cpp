@@ -6,7 +6,6 @@
 #include <gdk/gdkx.h>
 #endif
 #include <glib-unix.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <csignal>
@@ -17,6 +16,7 @@
 #include "platform/menu_activation.h"
 #include "platform/monitors.h"
 #include "platform/gtk/gtk_webview.h"
+#include "platform/gtk/gtk_heap.h"
 #include "platform/gtk/gtk_window.h"
 
 namespace lomira::platform::gtk {
@@ -25,12 +25,7 @@ void route_scheme_request(WebKitURISchemeRequest* request, gpointer scheme_name)
 
 GtkPlatform::GtkPlatform(const PlatformSetup& setup)
     : setup_(setup), data_(linux_platform_data()), main_thread_(std::this_thread::get_id()) {
-  // Large blocks (answers and channel values of megabytes) get their own
-  // mappings and go back to the system when freed. Left to itself, glibc
-  // raises this threshold after the first large block is freed and then keeps
-  // such blocks in its heaps: 1,000 channel values of 1 MiB left the process
-  // 1.3 GB larger after the page had them all.
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  configure_heap();
   if (build_variant::bridge_scheme_first()) data_.first_bridge_way = BridgeWay::Scheme;
   // Before the display is opened: on a Wayland session, X11 through XWayland.
   if (setup_.display_backend) gdk_set_allowed_backends(setup_.display_backend->c_str());

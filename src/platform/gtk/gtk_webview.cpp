@@ -6,6 +6,7 @@
 
 #include "build_variant/build_variant.h"
 #include "platform/gtk/gtk_frame_messages.h"
+#include "platform/gtk/gtk_heap.h"
 #include "platform/gtk/gtk_window.h"
 
 namespace lomira::platform::gtk {
@@ -63,6 +64,7 @@ struct PendingRequest {
 };
 
 void finish(WebKitURISchemeRequest* request, SchemeResponse response) {
+  heap_in_use();
   // The body is handed over, not copied: a large answer (a channel value of
   // megabytes) exists once while WebKit reads it.
   const std::size_t size = response.body.size();
@@ -174,6 +176,7 @@ GtkWebViewImpl::~GtkWebViewImpl() {
 }
 
 void GtkWebViewImpl::evaluate_script(const std::string& script) {
+  heap_in_use();
   answers_->flush();
   webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
@@ -184,6 +187,7 @@ void GtkWebViewImpl::evaluate_script_then(const std::string& script, ScriptDone 
     GtkPlatform* platform;
     ScriptDone done;
   };
+  heap_in_use();
   answers_->flush();
   webkit_web_view_evaluate_javascript(
       view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
@@ -223,6 +227,7 @@ void GtkWebViewImpl::show_failure_page(const std::string& html, const std::strin
 }
 
 void GtkWebViewImpl::handle_scheme_request(const std::string& scheme, WebKitURISchemeRequest* request) {
+  heap_in_use();
   for (auto& [name, handler] : options_.schemes) {
     if (name != scheme) continue;
     SchemeRequest portable = read_scheme_request(request, options_.label);
@@ -240,6 +245,7 @@ void GtkWebViewImpl::document_committed() {
 }
 
 gboolean GtkWebViewImpl::handle_script_message(WebKitUserMessage* message) {
+  heap_in_use();
   std::optional<FrameBatch> batch = read_frame_messages(platform_, message, options_.label, answers_);
   if (!batch) return FALSE;
   // A command may close this view: what the loop needs is held here.
