@@ -23,6 +23,21 @@ TESTSHELL = BUILD_DIR / "lomira-ai-testshell"
 PRODUCT = BUILD_DIR / "lomira-ai"
 
 
+def _sanitizer():
+    """The sanitizer the build under test was made with, or None."""
+    try:
+        for line in (BUILD_DIR / "CMakeCache.txt").read_text().splitlines():
+            if line.startswith("LOMIRA_SANITIZE:"):
+                value = line.split("=", 1)[1]
+                return value if value in ("address", "thread") else None
+    except OSError:
+        pass
+    return None
+
+
+SANITIZER = _sanitizer()
+
+
 class XServer:
     """Xvfb on a free display, optionally with a window manager."""
 

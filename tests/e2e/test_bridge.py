@@ -15,7 +15,7 @@ from pathlib import Path
 
 import pytest
 
-from harness import App, PageServer
+from harness import SANITIZER, App, PageServer
 
 SCRIPTS = Path(__file__).resolve().parents[2] / "src" / "bridge" / "scripts"
 KEY_MISMATCH_LINE = "command request dropped: its invoke key does not match this launch's key"
@@ -296,6 +296,7 @@ def resident_kib(pid):
         return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
 
 
+@pytest.mark.skipif(SANITIZER is not None, reason="a sanitizer's allocator keeps freed blocks for itself")
 def test_memory_taken_by_large_values_goes_back_once_the_bridge_is_quiet(xserver, server):
     # 150 JSON payloads of 1 MiB and 8 byte payloads of 16 MiB at once: the
     # shell keeps such blocks for the next call while values keep coming, and

@@ -32,6 +32,7 @@
  * document that sent it, if that document is still the frame's current one.
  * No script is compiled for an answer.
  */
+#include <JavaScriptCore/JavaScript.h>
 #include <string.h>
 #include <webkit2/webkit-web-extension.h>
 
@@ -48,8 +49,9 @@
 typedef struct {
   guint64 token;
   WebKitFrame *frame;
-  JSCContext *context; /* the document's page world */
-  JSCValue *answer;    /* its answer function, once it has sent */
+  JSCContext *context;       /* the document's page world */
+  JSGlobalContextRef global; /* the same, as the engine's C interface has it */
+  JSObjectRef answer;        /* its answer function (kept from collection), once it has sent */
 } Document;
 
 /* What the hook function of one document holds. */
@@ -65,9 +67,10 @@ enum { ANSWER_JSON = 0, ANSWER_BYTES = 1, ANSWER_CONSOLE = 2 };
 
 static void document_free(gpointer data) {
   Document *document = data;
+  if (document->answer) JSValueUnprotect(document->global, document->answer);
+  JSGlobalContextRelease(document->global);
   g_object_unref(document->frame);
   g_object_unref(document->context);
-  if (document->answer) g_object_unref(document->answer);
   g_free(document);
 }
 
@@ -82,25 +85,24 @@ static Document *current_document(WebKitWebPage *page, guint64 token) {
 }
 
 /* The value of an answer, made in `context`; NULL when it cannot be made. */
-static JSCValue *answer_value(JSCContext *context, guint8 kind, GVariant *data) {
+static JSValueRef answer_value(JSContextRef context, guint8 kind, GVariant *data) {
   gsize size = 0;
   const char *bytes = g_variant_get_fixed_array(data, &size, 1);
   if (kind == ANSWER_BYTES) {
     /* An ArrayBuffer with memory of the engine's own (one over memory from
      * outside would make JavaScriptCore leave its cage, which the web process
      * forbids), holding a copy the page may write to. */
-    JSCValue *array = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size);
-    gsize length = 0;
-    if (size) memcpy(jsc_value_typed_array_get_data(array, &length), bytes, size);
-    JSCValue *buffer = jsc_value_typed_array_get_buffer(array);
-    g_object_unref(array);
-    return buffer;
+    JSObjectRef array = JSObjectMakeTypedArray(context, kJSTypedArrayTypeUint8Array, size, NULL);
+    if (!array) return NULL;
+    if (size) memcpy(JSObjectGetTypedArrayBytesPtr(context, array, NULL), bytes, size);
+    return JSObjectGetTypedArrayBuffer(context, array, NULL);
   }
   /* Texts end with the NUL the shell adds. */
-  if (!size || bytes[size - 1] != '\0') return NULL;
-  if (kind == ANSWER_JSON) return jsc_value_new_from_json(context, bytes);
-  if (kind == ANSWER_CONSOLE) return jsc_value_new_string(context, bytes);
-  return NULL;
+  if (!size || bytes[size - 1] != '\0' || (kind != ANSWER_JSON && kind != ANSWER_CONSOLE)) return NULL;
+  JSStringRef text = JSStringCreateWithUTF8CString(bytes);
+  JSValueRef value = kind == ANSWER_JSON ? JSValueMakeFromJSONString(context, text) : JSValueMakeString(context, text);
+  JSStringRelease(text);
+  return value;
 }
 
 /* Answers from the shell, (token, [(kind, target, data)]): each goes to the
@@ -117,19 +119,19 @@ static void deliver_answers(WebKitWebPage *page, GVariant *parameters) {
   while (g_variant_iter_next(answers, "(yu@ay)", &kind, &target, &data)) {
     Document *document = current_document(page, token);
     if (document && document->answer) {
-      /* The document may go while its answer runs: hold what the call needs. */
-      JSCContext *context = g_object_ref(document->context);
-      JSCValue *answer = g_object_ref(document->answer);
-      JSCValue *value = answer_value(context, kind, data);
+      /* The document may go while its answer runs: hold what the call needs.
+       * What the answer function throws stays with it. */
+      JSGlobalContextRef context = JSGlobalContextRetain(document->global);
+      JSObjectRef answer = document->answer;
+      JSValueProtect(context, answer);
+      JSValueRef value = answer_value(context, kind, data);
       if (value) {
-        JSCValue *result = jsc_value_function_call(answer, G_TYPE_UINT, (guint)kind, G_TYPE_UINT, target,
-                                                   JSC_TYPE_VALUE, value, G_TYPE_NONE);
-        if (result) g_object_unref(result);
-        g_object_unref(value);
+        JSValueRef arguments[3] = {JSValueMakeNumber(context, kind), JSValueMakeNumber(context, target), value};
+        JSValueRef thrown = NULL;
+        JSObjectCallAsFunction(context, answer, NULL, 3, arguments, &thrown);
       }
-      jsc_context_clear_exception(context);
-      g_object_unref(answer);
-      g_object_unref(context);
+      JSValueUnprotect(context, answer);
+      JSGlobalContextRelease(context);
     }
     g_variant_unref(data);
   }
@@ -151,29 +153,53 @@ static void batch_replied(GObject *source, GAsyncResult *result, gpointer unused
   g_object_unref(reply);
 }
 
-/* A string's UTF-8 bytes, NULs kept. */
-static GBytes *string_bytes(JSCValue *value) {
-  return jsc_value_is_string(value) ? jsc_value_to_string_as_bytes(value) : NULL;
+/* A string's UTF-8 bytes, NULs kept; NULL for anything else. Most texts are
+ * ASCII: their UTF-16 units are narrowed one to one, in a loop the compiler
+ * vectorises (the engine's own conversion goes a character at a time, three
+ * times slower for a text of megabytes). Any other text is left to the
+ * engine's conversion. */
+static GBytes *string_bytes(JSContextRef context, JSValueRef value) {
+  if (!JSValueIsString(context, value)) return NULL;
+  JSStringRef string = JSValueToStringCopy(context, value, NULL);
+  if (!string) return NULL;
+  const size_t length = JSStringGetLength(string);
+  const JSChar *units = JSStringGetCharactersPtr(string);
+  char *bytes = g_malloc(length + 1);
+  JSChar all = 0;
+  for (size_t i = 0; i < length; ++i) {
+    all |= units[i];
+    bytes[i] = (char)units[i];
+  }
+  size_t size = length;
+  if (all >= 0x80) {
+    g_free(bytes);
+    const size_t most = JSStringGetMaximumUTF8CStringSize(string);
+    bytes = g_malloc(most);
+    size = JSStringGetUTF8CString(string, bytes, most) - 1; /* less its NUL */
+  }
+  JSStringRelease(string);
+  return g_bytes_new_take(bytes, size);
 }
 
-/* The bytes of an ArrayBuffer or a typed array, copied; NULL for anything else.
- * Only objects are asked what they are: asking a primitive makes the engine
- * build an exception, with a stack trace. */
-static GBytes *byte_payload(JSCValue *value) {
-  gsize size = 0;
-  const void *bytes = NULL;
-  if (!jsc_value_is_object(value)) {
+/* The bytes of an ArrayBuffer or a typed array, copied; NULL for anything else. */
+static GBytes *byte_payload(JSContextRef context, JSValueRef value) {
+  if (!JSValueIsObject(context, value)) return NULL;
+  JSObjectRef object = (JSObjectRef)value;
+  const JSTypedArrayType type = JSValueGetTypedArrayType(context, value, NULL);
+  const char *bytes = NULL;
+  size_t size = 0;
+  if (type == kJSTypedArrayTypeNone) {
     return NULL;
-  } else if (jsc_value_is_array_buffer(value)) {
-    bytes = jsc_value_array_buffer_get_data(value, &size);
-  } else if (jsc_value_is_typed_array(value)) {
-    gsize length = 0;
-    bytes = jsc_value_typed_array_get_data(value, &length);
-    size = jsc_value_typed_array_get_size(value);
+  } else if (type == kJSTypedArrayTypeArrayBuffer) {
+    bytes = JSObjectGetArrayBufferBytesPtr(context, object, NULL);
+    size = JSObjectGetArrayBufferByteLength(context, object, NULL);
   } else {
-    return NULL;
+    /* The pointer is the start of the view's buffer. */
+    bytes = JSObjectGetTypedArrayBytesPtr(context, object, NULL);
+    if (bytes) bytes += JSObjectGetTypedArrayByteOffset(context, object, NULL);
+    size = JSObjectGetTypedArrayByteLength(context, object, NULL);
   }
-  return g_bytes_new(size ? bytes : NULL, size);
+  return g_bytes_new(bytes && size ? bytes : NULL, bytes ? size : 0);
 }
 
 static GVariant *bytestring(GBytes *bytes) {
@@ -182,35 +208,54 @@ static GVariant *bytestring(GBytes *bytes) {
   return variant;
 }
 
-/* The hook takes its arguments as they are (a variadic function): declared
- * JSCValue parameters would first be looked at as wrapped objects, and for a
- * string or undefined the engine would build an exception to say they are not. */
-static void post_messages(GPtrArray *arguments, gpointer data) {
-  Sender *sender = data;
-  if (arguments->len < 3) return;
-  JSCValue *fields = g_ptr_array_index(arguments, 0);
-  JSCValue *last = g_ptr_array_index(arguments, 1);
-  JSCValue *answer = g_ptr_array_index(arguments, 2);
+/* The hook, a function of the engine's C interface: it takes its arguments as
+ * the engine has them, with no wrapper object made for each. */
+static JSValueRef post_messages(JSContextRef context, JSObjectRef function, JSObjectRef self, size_t count,
+                                const JSValueRef arguments[], JSValueRef *exception) {
+  Sender *sender = JSObjectGetPrivate(function);
+  JSValueRef nothing = JSValueMakeUndefined(context);
+  if (!sender || count < 3 || !JSValueIsObject(context, arguments[2])) return nothing;
+  JSObjectRef answer = (JSObjectRef)arguments[2];
+  if (!JSObjectIsFunction(context, answer)) return nothing;
   WebKitWebPage *page = webkit_web_extension_get_page(sender->extension, sender->page_id);
-  if (!page || !jsc_value_is_function(answer)) return;
+  if (!page) return nothing;
 
   /* Only the frame's current document may send, from its own page world. */
   Document *document = current_document(page, sender->token);
-  if (!document || jsc_context_get_current() != document->context) return;
+  if (!document || JSContextGetGlobalContext(context) != document->global) return nothing;
   const char *uri = webkit_frame_get_uri(document->frame);
-  if (!uri || !*uri) return;
-  if (!document->answer) document->answer = g_object_ref(answer);
+  if (!uri || !*uri) return nothing;
+  if (!document->answer) {
+    document->answer = answer;
+    JSValueProtect(document->global, answer);
+  }
 
-  GBytes *text = string_bytes(fields);
-  if (!text) return;
-  GBytes *beside = string_bytes(last);
-  if (!beside) beside = byte_payload(last);
+  GBytes *text = string_bytes(context, arguments[0]);
+  if (!text) return nothing;
+  GBytes *beside = string_bytes(context, arguments[1]);
+  if (!beside) beside = byte_payload(context, arguments[1]);
   if (!beside) beside = g_bytes_new(NULL, 0);
   GVariant *parts[4] = {g_variant_new_uint64(sender->token), NULL, bytestring(text), bytestring(beside)};
   parts[1] = g_utf8_validate(uri, -1, NULL) ? g_variant_new_string(uri)
                                             : g_variant_new_take_string(g_utf8_make_valid(uri, -1));
   webkit_web_page_send_message_to_view(page, webkit_user_message_new(MESSAGE_NAME, g_variant_new_tuple(parts, 4)),
                                        NULL, batch_replied, NULL);
+  return nothing;
+}
+
+static void sender_finalize(JSObjectRef function) { g_free(JSObjectGetPrivate(function)); }
+
+/* The class of the hook functions, made once. */
+static JSClassRef hook_class(void) {
+  static JSClassRef class = NULL;
+  if (!class) {
+    JSClassDefinition definition = kJSClassDefinitionEmpty;
+    definition.className = "Function";
+    definition.callAsFunction = post_messages;
+    definition.finalize = sender_finalize;
+    class = JSClassCreate(&definition);
+  }
+  return class;
 }
 
 /* Whether the document whose window was just cleared is the failure page. Its
@@ -245,6 +290,11 @@ static void window_object_cleared(WebKitScriptWorld *world, WebKitWebPage *page,
     return;
   }
   Document *document = g_new0(Document, 1);
+  /* The engine's C interface for the same page world: what a hook reads a
+   * text through without a conversion a character at a time. */
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  document->global = JSGlobalContextRetain(webkit_frame_get_javascript_context_for_script_world(frame, world));
+  G_GNUC_END_IGNORE_DEPRECATIONS
   /* Random, not counted: after a process swap a late answer for a document of
    * the old web process reaches the new one, whose documents must not take it
    * for theirs. Zero never names a document. */
@@ -259,12 +309,12 @@ static void window_object_cleared(WebKitScriptWorld *world, WebKitWebPage *page,
   sender->extension = the_extension;
   sender->page_id = webkit_web_page_get_id(page);
   sender->token = document->token;
-  JSCValue *function =
-      jsc_value_new_function_variadic(context, HOOK_NAME, G_CALLBACK(post_messages), sender, g_free, G_TYPE_NONE);
-  JSCValue *global = jsc_context_get_global_object(context);
-  jsc_value_object_define_property_data(global, HOOK_NAME, JSC_VALUE_PROPERTY_CONFIGURABLE, function);
-  g_object_unref(global);
-  g_object_unref(function);
+  JSObjectRef function = JSObjectMake(document->global, hook_class(), sender);
+  /* Defined, not set: no setter is asked; read-only, not enumerable, deletable. */
+  JSStringRef name = JSStringCreateWithUTF8CString(HOOK_NAME);
+  JSObjectSetProperty(document->global, JSContextGetGlobalObject(document->global), name, function,
+                      kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontEnum, NULL);
+  JSStringRelease(name);
   g_object_unref(context);
 }
 
