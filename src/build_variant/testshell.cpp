@@ -62,7 +62,7 @@ const result = {
     .map((e) => e.textContent.trim()),
   dark: matchMedia('(prefers-color-scheme: dark)').matches,
   globals: ['isShell', '__SHELL_INTERNALS__', 'ipc', '__SHELL_EVENT_PLUGIN_INTERNALS__',
-            '__SHELL_IPC_MESSAGE_HOOK__'].filter((name) => name in window),
+            '__SHELL_IPC_MESSAGE_HOOK__', '__SHELL_IPC_ANSWER_HOOK__'].filter((name) => name in window),
 };
 try {
   const response = await fetch('ipc://localhost/plugin%3Aapp%7Cversion', {

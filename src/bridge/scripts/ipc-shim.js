@@ -1,16 +1,17 @@
 // The message interface: `window.ipc.postMessage(text)` hands a text to the
 // shell's "ipc" message handler.
 //
-// On Linux the web process extension leaves a one-shot function under
-// __SHELL_IPC_MESSAGE_HOOK__ on the main frame before any script runs: the
-// frame message channel. It is taken here and removed, so no page script can
-// reach it. Messages go to it in batches: every message of one task is sent,
-// in order, when the task ends (a microtask), and a message with a large or
-// byte payload ends its batch at once. The hook takes the batch's fields (for
-// each message its text and where its payload is, NUL-separated), the last
-// message's large payload, and the function every answer is handed to: the
-// answer's kind (0 a value, 1 bytes as an ArrayBuffer, 2 a text for
-// console.error), the callback it is for, and the value. The bridge's own
+// On Linux the web process extension leaves two one-shot functions on the main
+// frame before any script runs, __SHELL_IPC_MESSAGE_HOOK__ and
+// __SHELL_IPC_ANSWER_HOOK__: the frame message channel. They are taken here and
+// removed, so no page script can reach them. The second is handed, once, the
+// function every answer is given to: the answer's kind (0 a value, 1 bytes as
+// an ArrayBuffer, 2 a text for console.error), the callback it is for, and the
+// value. Messages go to the first in batches: every message of one task is
+// sent, in order, when the task ends (a microtask), and a message with a large
+// or byte payload ends its batch at once. The hook takes the batch's fields
+// (for each message its text and where its payload is, NUL-separated) and the
+// last message's large payload. The bridge's own
 // sending script takes the channel, `channel(text, payload)` with the payload
 // sent beside the text (a JSON text, bytes, or undefined when the text holds
 // it), from a one-shot property __SHELL_IPC_CHANNEL__ that it removes before
@@ -36,9 +37,11 @@
   const unavailable = 'the shell message handler is not available in this page';
   let post;
   const hook = Object.getOwnPropertyDescriptor(window, '__SHELL_IPC_MESSAGE_HOOK__');
-  if (hook && typeof hook.value === 'function') {
+  const answerHook = Object.getOwnPropertyDescriptor(window, '__SHELL_IPC_ANSWER_HOOK__');
+  delete window.__SHELL_IPC_MESSAGE_HOOK__;
+  delete window.__SHELL_IPC_ANSWER_HOOK__;
+  if (hook && typeof hook.value === 'function' && answerHook && typeof answerHook.value === 'function') {
     const send = hook.value;
-    delete window.__SHELL_IPC_MESSAGE_HOOK__;
     const queueTask = queueMicrotask;
     const stringIndexOf = String.prototype.indexOf;
     const stringSlice = String.prototype.slice;
@@ -53,13 +56,14 @@
         window.__SHELL_INTERNALS__.runCallback(target, value);
       }
     };
+    answerHook.value(answer);
     let fields = '';
     let pending = false;
     const flush = (last) => {
       const batch = fields;
       fields = '';
       pending = false;
-      send(batch, last, answer);
+      send(batch, last);
     };
     const flushLater = () => {
       if (pending) flush(undefined);

@@ -3,15 +3,17 @@
  * WebKitGTK's script message handlers do not say which frame posted a message,
  * and every frame can post to them. This extension instead gives the main
  * frame's page world, each time it gets a new document and before any script
- * of it runs, a one-shot function under __SHELL_IPC_MESSAGE_HOOK__. The shell's
- * first injected script takes that function and deletes the property, so page
- * scripts never see it and sub-frames never have it. The function sends
+ * of it runs, two one-shot functions, under __SHELL_IPC_MESSAGE_HOOK__ and
+ * __SHELL_IPC_ANSWER_HOOK__. The shell's first injected script takes them and
+ * deletes the properties, so page scripts never see them and sub-frames never
+ * have them. It hands the second, once, the function every answer is given to.
+ * The first sends
  * messages to the web view together with the URL of the frame's document, read
  * here at the moment of sending, and a token naming that document. A call from
  * a document that is no longer the frame's current one is dropped: its sender
  * cannot be vouched for.
  *
- * hook(fields, last, answer) sends a batch of messages, in order, as one user
+ * hook(fields, last) sends a batch of messages, in order, as one user
  * message. `fields` is a string of NUL-separated fields, two per message: its
  * text, then its payload field, whose first character says where the command's
  * payload is (as a scheme request carries its body):
@@ -37,6 +39,7 @@
 #include <webkit2/webkit-web-extension.h>
 
 #define HOOK_NAME "__SHELL_IPC_MESSAGE_HOOK__"
+#define ANSWER_HOOK_NAME "__SHELL_IPC_ANSWER_HOOK__"
 /* The shell's failure page (kFailurePageAddress in platform.h) has no bridge:
  * it gets no hook either. */
 #define FAILURE_PAGE_PREFIX "shell://failure/"
@@ -51,7 +54,7 @@ typedef struct {
   WebKitFrame *frame;
   JSCContext *context;       /* the document's page world */
   JSGlobalContextRef global; /* the same, as the engine's C interface has it */
-  JSObjectRef answer;        /* its answer function (kept from collection), once it has sent */
+  JSCValue *answer;          /* its answer function, once the page's scripts gave it */
 } Document;
 
 /* What the hook function of one document holds. */
@@ -67,10 +70,10 @@ enum { ANSWER_JSON = 0, ANSWER_BYTES = 1, ANSWER_CONSOLE = 2 };
 
 static void document_free(gpointer data) {
   Document *document = data;
-  if (document->answer) JSValueUnprotect(document->global, document->answer);
   JSGlobalContextRelease(document->global);
   g_object_unref(document->frame);
   g_object_unref(document->context);
+  if (document->answer) g_object_unref(document->answer);
   g_free(document);
 }
 
@@ -85,24 +88,25 @@ static Document *current_document(WebKitWebPage *page, guint64 token) {
 }
 
 /* The value of an answer, made in `context`; NULL when it cannot be made. */
-static JSValueRef answer_value(JSContextRef context, guint8 kind, GVariant *data) {
+static JSCValue *answer_value(JSCContext *context, guint8 kind, GVariant *data) {
   gsize size = 0;
   const char *bytes = g_variant_get_fixed_array(data, &size, 1);
   if (kind == ANSWER_BYTES) {
     /* An ArrayBuffer with memory of the engine's own (one over memory from
      * outside would make JavaScriptCore leave its cage, which the web process
      * forbids), holding a copy the page may write to. */
-    JSObjectRef array = JSObjectMakeTypedArray(context, kJSTypedArrayTypeUint8Array, size, NULL);
-    if (!array) return NULL;
-    if (size) memcpy(JSObjectGetTypedArrayBytesPtr(context, array, NULL), bytes, size);
-    return JSObjectGetTypedArrayBuffer(context, array, NULL);
+    JSCValue *array = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size);
+    gsize length = 0;
+    if (size) memcpy(jsc_value_typed_array_get_data(array, &length), bytes, size);
+    JSCValue *buffer = jsc_value_typed_array_get_buffer(array);
+    g_object_unref(array);
+    return buffer;
   }
   /* Texts end with the NUL the shell adds. */
-  if (!size || bytes[size - 1] != '\0' || (kind != ANSWER_JSON && kind != ANSWER_CONSOLE)) return NULL;
-  JSStringRef text = JSStringCreateWithUTF8CString(bytes);
-  JSValueRef value = kind == ANSWER_JSON ? JSValueMakeFromJSONString(context, text) : JSValueMakeString(context, text);
-  JSStringRelease(text);
-  return value;
+  if (!size || bytes[size - 1] != '\0') return NULL;
+  if (kind == ANSWER_JSON) return jsc_value_new_from_json(context, bytes);
+  if (kind == ANSWER_CONSOLE) return jsc_value_new_string(context, bytes);
+  return NULL;
 }
 
 /* Answers from the shell, (token, [(kind, target, data)]): each goes to the
@@ -119,19 +123,19 @@ static void deliver_answers(WebKitWebPage *page, GVariant *parameters) {
   while (g_variant_iter_next(answers, "(yu@ay)", &kind, &target, &data)) {
     Document *document = current_document(page, token);
     if (document && document->answer) {
-      /* The document may go while its answer runs: hold what the call needs.
-       * What the answer function throws stays with it. */
-      JSGlobalContextRef context = JSGlobalContextRetain(document->global);
-      JSObjectRef answer = document->answer;
-      JSValueProtect(context, answer);
-      JSValueRef value = answer_value(context, kind, data);
+      /* The document may go while its answer runs: hold what the call needs. */
+      JSCContext *context = g_object_ref(document->context);
+      JSCValue *answer = g_object_ref(document->answer);
+      JSCValue *value = answer_value(context, kind, data);
       if (value) {
-        JSValueRef arguments[3] = {JSValueMakeNumber(context, kind), JSValueMakeNumber(context, target), value};
-        JSValueRef thrown = NULL;
-        JSObjectCallAsFunction(context, answer, NULL, 3, arguments, &thrown);
+        JSCValue *result = jsc_value_function_call(answer, G_TYPE_UINT, (guint)kind, G_TYPE_UINT, target,
+                                                   JSC_TYPE_VALUE, value, G_TYPE_NONE);
+        if (result) g_object_unref(result);
+        g_object_unref(value);
       }
-      JSValueUnprotect(context, answer);
-      JSGlobalContextRelease(context);
+      jsc_context_clear_exception(context);
+      g_object_unref(answer);
+      g_object_unref(context);
     }
     g_variant_unref(data);
   }
@@ -214,9 +218,7 @@ static JSValueRef post_messages(JSContextRef context, JSObjectRef function, JSOb
                                 const JSValueRef arguments[], JSValueRef *exception) {
   Sender *sender = JSObjectGetPrivate(function);
   JSValueRef nothing = JSValueMakeUndefined(context);
-  if (!sender || count < 3 || !JSValueIsObject(context, arguments[2])) return nothing;
-  JSObjectRef answer = (JSObjectRef)arguments[2];
-  if (!JSObjectIsFunction(context, answer)) return nothing;
+  if (!sender || count < 2) return nothing;
   WebKitWebPage *page = webkit_web_extension_get_page(sender->extension, sender->page_id);
   if (!page) return nothing;
 
@@ -225,10 +227,6 @@ static JSValueRef post_messages(JSContextRef context, JSObjectRef function, JSOb
   if (!document || JSContextGetGlobalContext(context) != document->global) return nothing;
   const char *uri = webkit_frame_get_uri(document->frame);
   if (!uri || !*uri) return nothing;
-  if (!document->answer) {
-    document->answer = answer;
-    JSValueProtect(document->global, answer);
-  }
 
   GBytes *text = string_bytes(context, arguments[0]);
   if (!text) return nothing;
@@ -244,6 +242,22 @@ static JSValueRef post_messages(JSContextRef context, JSObjectRef function, JSOb
 }
 
 static void sender_finalize(JSObjectRef function) { g_free(JSObjectGetPrivate(function)); }
+
+/* The second one-shot function: takes the document's answer function, once.
+ * Answers are made and handed over through the engine's GLib interface, which
+ * reads a JSON text of megabytes faster than the C one. Variadic for the same
+ * reason as the hook would be: a declared JSCValue parameter makes the engine
+ * build an exception for a primitive argument. */
+static void take_answer(GPtrArray *arguments, gpointer data) {
+  Sender *sender = data;
+  if (arguments->len < 1) return;
+  JSCValue *answer = g_ptr_array_index(arguments, 0);
+  WebKitWebPage *page = webkit_web_extension_get_page(sender->extension, sender->page_id);
+  Document *document = current_document(page, sender->token);
+  if (!document || document->answer || jsc_context_get_current() != document->context) return;
+  if (!jsc_value_is_object(answer) || !jsc_value_is_function(answer)) return;
+  document->answer = g_object_ref(answer);
+}
 
 /* The class of the hook functions, made once. */
 static JSClassRef hook_class(void) {
@@ -309,6 +323,13 @@ static void window_object_cleared(WebKitScriptWorld *world, WebKitWebPage *page,
   sender->extension = the_extension;
   sender->page_id = webkit_web_page_get_id(page);
   sender->token = document->token;
+  Sender *answers = g_memdup2(sender, sizeof *sender);
+  JSCValue *take = jsc_value_new_function_variadic(context, ANSWER_HOOK_NAME, G_CALLBACK(take_answer), answers,
+                                                   g_free, G_TYPE_NONE);
+  JSCValue *window = jsc_context_get_global_object(context);
+  jsc_value_object_define_property_data(window, ANSWER_HOOK_NAME, JSC_VALUE_PROPERTY_CONFIGURABLE, take);
+  g_object_unref(window);
+  g_object_unref(take);
   JSObjectRef function = JSObjectMake(document->global, hook_class(), sender);
   /* Defined, not set: no setter is asked; read-only, not enumerable, deletable. */
   JSStringRef name = JSStringCreateWithUTF8CString(HOOK_NAME);
