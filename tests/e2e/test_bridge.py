@@ -149,6 +149,8 @@ def check_protocol(r):
     assert r["large JSON answer"] == {"ok": True, "value": {"form": "string", "size": size - 2, "whole": True}}
     assert r["large bytes payload"] == {"ok": True, "value": {"size": size, "sum": r["large bytes payload sum"]}}
     assert r["large JSON payload"] == {"ok": True, "value": {"size": size}}
+    assert r["long text outside the basic plane"] == {"ok": True, "value": True}
+    assert r["long text outside the basic plane, shifted"] == {"ok": True, "value": True}
 
     assert r["fetch without header"] == {"ok": False, "error": "missing channel id header"}
     assert r["fetch non-numeric"] == {"ok": False, "error": "missing channel id header"}

@@ -49,6 +49,10 @@
     // a batch whose fields reach the second size goes at once.
     const largePayload = 65536;
     const largeBatch = 1048576;
+    // A longer JSON text goes in slices of this many units, which the hook
+    // converts one at a time while each is in the processor's cache.
+    const slice = 262144;
+    const charCodeAt = String.prototype.charCodeAt;
     const answer = (kind, target, value) => {
       if (kind === 2) {
         console.error(value);
@@ -59,11 +63,36 @@
     answerHook.value(answer);
     let fields = '';
     let pending = false;
+    // The hook's arguments: the fields, then the payload beside them, a long
+    // JSON text as its slices (none ends between the two halves of a
+    // surrogate pair). The list's elements are defined, not set: nothing a
+    // page put on a prototype is asked.
+    const sendArguments = (batch, last) => {
+      const list = [];
+      const add = (value) => {
+        defineProperty(list, list.length, { __proto__: null, value, writable: true, enumerable: true, configurable: true });
+      };
+      add(batch);
+      if (typeof last !== 'string' || last.length <= slice) {
+        add(last);
+        return list;
+      }
+      for (let at = 0; at < last.length;) {
+        let end = at + slice;
+        if (end < last.length) {
+          const unit = apply(charCodeAt, last, [end - 1]);
+          if (unit >= 0xd800 && unit <= 0xdbff) end--;
+        }
+        add(apply(stringSlice, last, [at, end]));
+        at = end;
+      }
+      return list;
+    };
     const flush = (last) => {
       const batch = fields;
       fields = '';
       pending = false;
-      send(batch, last);
+      apply(send, undefined, sendArguments(batch, last));
     };
     const flushLater = () => {
       if (pending) flush(undefined);

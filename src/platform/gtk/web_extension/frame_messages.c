@@ -13,13 +13,14 @@
  * a document that is no longer the frame's current one is dropped: its sender
  * cannot be vouched for.
  *
- * hook(fields, last) sends a batch of messages, in order, as one user
+ * hook(fields, last...) sends a batch of messages, in order, as one user
  * message. `fields` is a string of NUL-separated fields, two per message: its
  * text, then its payload field, whose first character says where the command's
  * payload is (as a scheme request carries its body):
  *   'i'  inside the text (the field is just that character);
  *   'j'  a JSON text, the rest of the field;
- *   'J'  a JSON text, the string `last`;
+ *   'J'  a JSON text, the string `last` (a long one in slices, given as
+ *        further arguments, none ending inside a surrogate pair);
  *   'b'  bytes, `last` (an ArrayBuffer or a typed array).
  * Only the batch's last message may use `last`. Our page scripts build the
  * fields; no text of theirs holds a NUL (JSON texts escape it, other texts are
@@ -157,32 +158,48 @@ static void batch_replied(GObject *source, GAsyncResult *result, gpointer unused
   g_object_unref(reply);
 }
 
-/* A string's UTF-8 bytes, NULs kept; NULL for anything else. Most texts are
- * ASCII: their UTF-16 units are narrowed one to one, in a loop the compiler
- * vectorises (the engine's own conversion goes a character at a time, three
- * times slower for a text of megabytes). Any other text is left to the
- * engine's conversion. */
-static GBytes *string_bytes(JSContextRef context, JSValueRef value) {
-  if (!JSValueIsString(context, value)) return NULL;
+/* Appends a string's UTF-8 bytes, NULs kept; FALSE for anything else. Most
+ * texts are ASCII: their UTF-16 units are narrowed one to one, in a loop the
+ * compiler vectorises (the engine's own conversion goes a character at a time,
+ * three times slower). Any other text is left to the engine's conversion. */
+static gboolean append_string(GByteArray *out, JSContextRef context, JSValueRef value, size_t reserve_for) {
+  if (!JSValueIsString(context, value)) return FALSE;
   JSStringRef string = JSValueToStringCopy(context, value, NULL);
-  if (!string) return NULL;
+  if (!string) return FALSE;
   const size_t length = JSStringGetLength(string);
   const JSChar *units = JSStringGetCharactersPtr(string);
-  char *bytes = g_malloc(length + 1);
+  const guint at = out->len;
+  /* Room for `reserve_for` ASCII strings of this one's length. */
+  g_byte_array_set_size(out, (guint)MIN(at + length * reserve_for, G_MAXUINT));
+  g_byte_array_set_size(out, at + length);
+  guint8 *bytes = out->data + at;
   JSChar all = 0;
   for (size_t i = 0; i < length; ++i) {
     all |= units[i];
-    bytes[i] = (char)units[i];
+    bytes[i] = (guint8)units[i];
   }
-  size_t size = length;
   if (all >= 0x80) {
-    g_free(bytes);
     const size_t most = JSStringGetMaximumUTF8CStringSize(string);
-    bytes = g_malloc(most);
-    size = JSStringGetUTF8CString(string, bytes, most) - 1; /* less its NUL */
+    g_byte_array_set_size(out, at + most);
+    const size_t written = JSStringGetUTF8CString(string, (char *)out->data + at, most);
+    g_byte_array_set_size(out, at + written - 1); /* less its NUL */
   }
   JSStringRelease(string);
-  return g_bytes_new_take(bytes, size);
+  return TRUE;
+}
+
+/* The UTF-8 bytes of `count` strings, one after the other (a JSON text comes
+ * in slices); NULL when there are none or one is not a string. */
+static GBytes *strings_bytes(JSContextRef context, const JSValueRef values[], size_t count) {
+  if (!count) return NULL;
+  GByteArray *out = g_byte_array_new();
+  for (size_t i = 0; i < count; ++i) {
+    if (!append_string(out, context, values[i], i == 0 ? count : 1)) {
+      g_byte_array_unref(out);
+      return NULL;
+    }
+  }
+  return g_byte_array_free_to_bytes(out);
 }
 
 /* The bytes of an ArrayBuffer or a typed array, copied; NULL for anything else. */
@@ -228,10 +245,10 @@ static JSValueRef post_messages(JSContextRef context, JSObjectRef function, JSOb
   const char *uri = webkit_frame_get_uri(document->frame);
   if (!uri || !*uri) return nothing;
 
-  GBytes *text = string_bytes(context, arguments[0]);
+  GBytes *text = strings_bytes(context, arguments, 1);
   if (!text) return nothing;
-  GBytes *beside = string_bytes(context, arguments[1]);
-  if (!beside) beside = byte_payload(context, arguments[1]);
+  GBytes *beside = strings_bytes(context, arguments + 1, count - 1);
+  if (!beside && count == 2) beside = byte_payload(context, arguments[1]);
   if (!beside) beside = g_bytes_new(NULL, 0);
   GVariant *parts[4] = {g_variant_new_uint64(sender->token), NULL, bytestring(text), bytestring(beside)};
   parts[1] = g_utf8_validate(uri, -1, NULL) ? g_variant_new_string(uri)

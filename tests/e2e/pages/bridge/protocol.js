@@ -77,6 +77,14 @@ run(async () => {
   results['large bytes payload sum'] = sum;
   await call('large bytes payload', 'test_measure', payload);
   await call('large JSON payload', 'test_measure', 'x'.repeat(size));
+  // Long texts of characters outside the basic plane (two UTF-16 units each),
+  // one shifted by a unit, so that in one of them a pair falls across every
+  // place where a long JSON text can be cut into slices.
+  for (const shift of ['', '\u00e9']) {
+    const text = shift + '\ud83d\ude00'.repeat(300000);
+    results['long text outside the basic plane' + (shift ? ', shifted' : '')] =
+      await settle(invoke('test_echo', { text }).then((answer) => answer.json.text === text));
+  }
 
   // The channel fetch command.
   await call('fetch without header', 'plugin:__SHELL_CHANNEL__|fetch', null);
