@@ -301,8 +301,8 @@ def resident_kib(pid):
 @pytest.mark.skipif(SANITIZER is not None, reason="a sanitizer's allocator keeps freed blocks for itself")
 def test_memory_taken_by_large_values_goes_back_once_the_bridge_is_quiet(xserver, server):
     # 150 JSON payloads of 1 MiB and 8 byte payloads of 16 MiB at once: the
-    # shell keeps such blocks for the next call while values keep coming, and
-    # hands them back a moment after they stop.
+    # shell keeps such blocks for the next call while large values keep coming,
+    # and hands them back a moment after they stop, though small calls go on.
     app, r = page_report(xserver, server, server.url("bridge/large-burst.html"))
     try:
         assert r == {"phase": "before"}

@@ -93,6 +93,9 @@ void FrameAnswers::add(std::uint64_t document, MessageReply reply) {
 GVariant* FrameAnswers::take_pending() {
   GVariantBuilder list;
   g_variant_builder_init(&list, G_VARIANT_TYPE("a(yuay)"));
+  std::size_t bytes = 0;
+  for (const MessageReply& reply : pending_) bytes += reply.data.size();
+  heap_in_use(bytes);
   for (MessageReply& reply : pending_) {
     g_variant_builder_add(&list, "(yu@ay)", static_cast<guint8>(reply.kind), reply.target,
                           reply_data(reply.kind, std::move(reply.data)));
@@ -104,7 +107,6 @@ GVariant* FrameAnswers::take_pending() {
 
 void FrameAnswers::flush() {
   if (pending_.empty() || !view_) return;
-  heap_in_use();
   webkit_web_view_send_message_to_page(view_, webkit_user_message_new(kAnswersName, take_pending()), nullptr, nullptr,
                                        nullptr);
 }

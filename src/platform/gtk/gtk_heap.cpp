@@ -14,6 +14,9 @@ constexpr int kMapFrom = 64 * 1024 * 1024;
 // calls; the quiet-time trim hands back all of it.
 constexpr int kKeepAtTop = 128 * 1024 * 1024;
 constexpr guint kQuietMs = 1000;
+// What counts as a large value: blocks of this size had mappings of their own
+// before, and are what the heaps now keep.
+constexpr std::size_t kLarge = 256 * 1024;
 
 // Main thread only.
 guint quiet_timer = 0;
@@ -41,7 +44,8 @@ void configure_heap() {
   mallopt(M_TRIM_THRESHOLD, kKeepAtTop);
 }
 
-void heap_in_use() {
+void heap_in_use(std::size_t bytes) {
+  if (bytes < kLarge) return;
   used_since_tick = true;
   if (quiet_timer == 0) quiet_timer = g_timeout_add(kQuietMs, tick, nullptr);
 }

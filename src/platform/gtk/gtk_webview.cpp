@@ -64,7 +64,7 @@ struct PendingRequest {
 };
 
 void finish(WebKitURISchemeRequest* request, SchemeResponse response) {
-  heap_in_use();
+  heap_in_use(response.body.size());
   // The body is handed over, not copied: a large answer (a channel value of
   // megabytes) exists once while WebKit reads it.
   const std::size_t size = response.body.size();
@@ -176,7 +176,7 @@ GtkWebViewImpl::~GtkWebViewImpl() {
 }
 
 void GtkWebViewImpl::evaluate_script(const std::string& script) {
-  heap_in_use();
+  heap_in_use(script.size());
   answers_->flush();
   webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
@@ -187,7 +187,7 @@ void GtkWebViewImpl::evaluate_script_then(const std::string& script, ScriptDone 
     GtkPlatform* platform;
     ScriptDone done;
   };
-  heap_in_use();
+  heap_in_use(script.size());
   answers_->flush();
   webkit_web_view_evaluate_javascript(
       view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
@@ -227,10 +227,10 @@ void GtkWebViewImpl::show_failure_page(const std::string& html, const std::strin
 }
 
 void GtkWebViewImpl::handle_scheme_request(const std::string& scheme, WebKitURISchemeRequest* request) {
-  heap_in_use();
   for (auto& [name, handler] : options_.schemes) {
     if (name != scheme) continue;
     SchemeRequest portable = read_scheme_request(request, options_.label);
+    heap_in_use(portable.body.size());
     SchemeResponder respond = make_scheme_responder(platform_, request);
     platform_.guarded([&] { handler(std::move(portable), std::move(respond)); });
     return;
@@ -245,7 +245,7 @@ void GtkWebViewImpl::document_committed() {
 }
 
 gboolean GtkWebViewImpl::handle_script_message(WebKitUserMessage* message) {
-  heap_in_use();
+  if (GVariant* parameters = webkit_user_message_get_parameters(message)) heap_in_use(g_variant_get_size(parameters));
   std::optional<FrameBatch> batch = read_frame_messages(platform_, message, options_.label, answers_);
   if (!batch) return FALSE;
   // A command may close this view: what the loop needs is held here.
