@@ -262,12 +262,18 @@ def test_decoding_errors_and_a_wrong_invoke_key(xserver, server):
     assert mismatch == [KEY_MISMATCH_LINE] * 2
 
 
-def test_deeply_nested_values_are_refused_and_the_app_lives_on(xserver, server):
-    app, r = page_report(xserver, server, server.url("bridge/deep.html"))
+def report_of_a_living_app(xserver, server, page):
+    """The report of the bridge page `page`, once the app is seen still running."""
+    app, r = page_report(xserver, server, server.url("bridge/" + page))
     try:
         assert app.proc.poll() is None
     finally:
         app.close()
+    return r
+
+
+def test_deeply_nested_values_are_refused_and_the_app_lives_on(xserver, server):
+    r = report_of_a_living_app(xserver, server, "deep.html")
 
     def refused(result):
         return (result["ok"] is False and result["error"].startswith("parse error at line 1, column ")
@@ -285,11 +291,7 @@ def test_deeply_nested_values_are_refused_and_the_app_lives_on(xserver, server):
 
 
 def test_answers_of_a_document_left_mid_call_never_reach_the_next(xserver, server):
-    app, r = page_report(xserver, server, server.url("bridge/leave-mid-call.html"))
-    try:
-        assert app.proc.poll() is None
-    finally:
-        app.close()
+    r = report_of_a_living_app(xserver, server, "leave-mid-call.html")
     assert r == {"warnings": [], "first": "0.1.0", "after": "0.1.0"}
 
 

@@ -7,8 +7,8 @@ namespace lomira::platform::gtk {
 
 namespace {
 
-// Blocks up to this size come from the heaps (the largest value the bridge
-// moves whole is 16 MiB and more); only larger ones get mappings of their own.
+// Blocks up to this size come from the heaps (the bridge moves values of
+// 16 MiB and more whole); only larger ones get mappings of their own.
 constexpr int kMapFrom = 64 * 1024 * 1024;
 // Free space at the top of the main heap is kept up to this size between
 // calls; the quiet-time trim hands back all of it.

@@ -15,8 +15,8 @@
 #include "base/fatal.h"
 #include "platform/menu_activation.h"
 #include "platform/monitors.h"
-#include "platform/gtk/gtk_webview.h"
 #include "platform/gtk/gtk_heap.h"
+#include "platform/gtk/gtk_webview.h"
 #include "platform/gtk/gtk_window.h"
 
 namespace lomira::platform::gtk {

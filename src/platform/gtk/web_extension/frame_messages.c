@@ -7,11 +7,10 @@
  * __SHELL_IPC_ANSWER_HOOK__. The shell's first injected script takes them and
  * deletes the properties, so page scripts never see them and sub-frames never
  * have them. It hands the second, once, the function every answer is given to.
- * The first sends
- * messages to the web view together with the URL of the frame's document, read
- * here at the moment of sending, and a token naming that document. A call from
- * a document that is no longer the frame's current one is dropped: its sender
- * cannot be vouched for.
+ * The first sends messages to the web view together with the URL of the
+ * frame's document, read here at the moment of sending, and a token naming
+ * that document. A call from a document that is no longer the frame's current
+ * one is dropped: its sender cannot be vouched for.
  *
  * hook(fields, last...) sends a batch of messages, in order, as one user
  * message. `fields` is a string of NUL-separated fields, two per message: its
@@ -262,9 +261,9 @@ static void sender_finalize(JSObjectRef function) { g_free(JSObjectGetPrivate(fu
 
 /* The second one-shot function: takes the document's answer function, once.
  * Answers are made and handed over through the engine's GLib interface, which
- * reads a JSON text of megabytes faster than the C one. Variadic for the same
- * reason as the hook would be: a declared JSCValue parameter makes the engine
- * build an exception for a primitive argument. */
+ * reads a JSON text of megabytes faster than the C one. Variadic: a declared
+ * JSCValue parameter makes the engine build an exception for a primitive
+ * argument. */
 static void take_answer(GPtrArray *arguments, gpointer data) {
   Sender *sender = data;
   if (arguments->len < 1) return;
@@ -348,7 +347,7 @@ static void window_object_cleared(WebKitScriptWorld *world, WebKitWebPage *page,
   g_object_unref(window);
   g_object_unref(take);
   JSObjectRef function = JSObjectMake(document->global, hook_class(), sender);
-  /* Defined, not set: no setter is asked; read-only, not enumerable, deletable. */
+  /* Before any script of the page runs: read-only, not enumerable, deletable. */
   JSStringRef name = JSStringCreateWithUTF8CString(HOOK_NAME);
   JSObjectSetProperty(document->global, JSContextGetGlobalObject(document->global), name, function,
                       kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontEnum, NULL);
