@@ -119,19 +119,36 @@ namespace {
 // Below this size the library's parser is as fast as the fast one.
 constexpr std::size_t kFastFrom = 4096;
 
+// Whether a "\u" escape or the number -0 starts at `at`.
+bool differs_at(std::string_view text, std::size_t at) {
+  if (text[at] == '\\') return at + 1 < text.size() && text[at + 1] == 'u';
+  if (text[at] != '-' || at + 1 >= text.size() || text[at + 1] != '0') return false;
+  const char next = at + 2 < text.size() ? text[at + 2] : ' ';
+  return !(next == '.' || next == 'e' || next == 'E' || (next >= '0' && next <= '9'));
+}
+
 // Texts the fast parser could read differently from the library's parser:
 // "\u" escapes (lone surrogates are refused by the library's) and the number
-// -0 (an integer there, a signed zero here). Cheap scans, looked for anywhere.
+// -0 (an integer there, the unsigned 0 here), looked for anywhere. One pass
+// over the text: blocks with neither a backslash nor a minus are passed over
+// by a loop the compiler vectorises, and only the others are looked into.
 // Control characters need no scan: the fast parser refuses them unescaped
 // inside a string and anywhere between tokens but the four whitespace ones,
 // as the library does, and every text it refuses goes to the library's parser
 // for its error text.
 bool needs_exact_parser(std::string_view text) {
-  if (text.find("\\u") != std::string_view::npos) return true;
-  for (std::size_t at = text.find("-0"); at != std::string_view::npos; at = text.find("-0", at + 2)) {
-    const char next = at + 2 < text.size() ? text[at + 2] : ' ';
-    if (!(next == '.' || next == 'e' || next == 'E' || (next >= '0' && next <= '9'))) return true;
+  constexpr std::size_t kBlock = 64;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t at = 0;
+  for (; at + kBlock <= text.size(); at += kBlock) {
+    unsigned char seen = 0;
+    for (std::size_t i = 0; i < kBlock; ++i) seen |= (bytes[at + i] == '\\') | (bytes[at + i] == '-');
+    if (!seen) continue;
+    for (std::size_t i = at; i < at + kBlock; ++i)
+      if (differs_at(text, i)) return true;
   }
+  for (; at < text.size(); ++at)
+    if (differs_at(text, at)) return true;
   return false;
 }
 

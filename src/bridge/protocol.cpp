@@ -142,7 +142,7 @@ void handle_ipc_message(AppState& app, platform::ScriptMessage message) {
   std::string label = message.webview_label;
   auto reply = std::move(message.reply);
   auto decoded = decode_message(message.body, std::move(*message.frame_url), message.payload_kind,
-                                std::move(message.payload));
+                                std::move(message.payload), message.json_in_place);
   if (auto* error = std::get_if<std::string>(&decoded)) {
     if (reply)
       reply(message_error_reply(*error));

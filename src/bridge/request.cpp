@@ -204,7 +204,8 @@ std::uint32_t u32_field(const json& object, const char* name) {
 
 std::variant<CommandRequest, std::string, RejectedPayload> decode_message(std::string_view text, std::string frame_url,
                                                                          platform::ScriptMessage::Payload payload_kind,
-                                                                         std::string payload) {
+                                                                         std::string payload,
+                                                                         std::string_view json_in_place) {
   using Payload = platform::ScriptMessage::Payload;
   // Arguments carried in the text sit one level down, in the message's "payload".
   auto parsed = parse_json(text, kMaxArgumentDepth + 1);
@@ -239,12 +240,14 @@ std::variant<CommandRequest, std::string, RejectedPayload> decode_message(std::s
   const bool bytes = payload_kind == Payload::Bytes;
   std::erase_if(out.headers, [](const auto& header) { return equal_ignoring_case(header.first, "Content-Type"); });
   out.headers.emplace_back("Content-Type", bytes ? "application/octet-stream" : "application/json");
+  const bool in_place = json_in_place.data() != nullptr;
   if (bytes) {
     out.body = Bytes{std::move(payload)};
-  } else if (payload.empty()) {
+  } else if (in_place ? json_in_place.empty() : payload.empty()) {
     out.body = json::object();
   } else {
-    auto parsed_payload = parse_json(payload, kMaxArgumentDepth, payload.capacity() - payload.size());
+    auto parsed_payload = in_place ? parse_json(json_in_place, kMaxArgumentDepth, platform::kPayloadSpareBytes)
+                                   : parse_json(payload, kMaxArgumentDepth, payload.capacity() - payload.size());
     if (auto* error = std::get_if<std::string>(&parsed_payload)) return RejectedPayload{out.error, std::move(*error)};
     out.body = std::move(std::get<json>(parsed_payload));
   }

@@ -66,10 +66,12 @@ struct RejectedPayload {
 // beside the text, the text's own `payload` member is not read: a JSON payload
 // is decoded as the scheme decodes a JSON body (empty: an empty object), bytes
 // are taken as they are, and the request carries the matching "Content-Type"
-// header over the caller's, as on the scheme.
+// header over the caller's, as on the scheme. A JSON payload that `json_in_place`
+// names (with kPayloadSpareBytes readable past its end) is read there, and
+// `payload` is not.
 std::variant<CommandRequest, std::string, RejectedPayload> decode_message(
     std::string_view text, std::string frame_url,
     platform::ScriptMessage::Payload payload_kind = platform::ScriptMessage::Payload::InText,
-    std::string payload = {});
+    std::string payload = {}, std::string_view json_in_place = {});
 
 }  // namespace lomira::bridge

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,12 @@ struct ScriptMessage {
   enum class Payload { InText, Json, Bytes };
   Payload payload_kind = Payload::InText;
   std::string payload;
+  // A JSON payload may instead stay in the backend's own buffer, which
+  // `payload_keeper` keeps alive: `json_in_place` is its text, with at least
+  // kPayloadSpareBytes readable past its end. A payload of megabytes is then
+  // read where it arrived, with no copy.
+  std::string_view json_in_place;
+  std::shared_ptr<const void> payload_keeper;
 };
 inline constexpr std::size_t kPayloadSpareBytes = 64;
 using ScriptMessageHandler = std::function<void(ScriptMessage)>;

@@ -1,6 +1,8 @@
 #include "platform/gtk/gtk_frame_messages.h"
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -74,10 +76,38 @@ std::string text_field(std::string_view field) {
   return out;
 }
 
+// The web process extension ends a JSON text beside the fields with this many
+// spaces (whitespace, so still the same JSON text), so that the JSON reader may
+// read past the text's end without a copy of it.
+constexpr std::size_t kJsonPadding = 64;
+static_assert(kJsonPadding >= kPayloadSpareBytes);
+
+bool padded(std::string_view text) {
+  return text.size() >= kJsonPadding && text.find_first_not_of(' ', text.size() - kJsonPadding) == std::string_view::npos;
+}
+
 std::string_view bytes_of(GVariant* bytestring) {
   gsize size = 0;
   const void* data = g_variant_get_fixed_array(bytestring, &size, 1);
   return {static_cast<const char*>(data), size};
+}
+
+// Reads a number in this machine's byte order off the front of `rest`.
+template <class Number>
+bool take_number(std::string_view& rest, Number& number) {
+  if (rest.size() < sizeof number) return false;
+  std::memcpy(&number, rest.data(), sizeof number);
+  rest.remove_prefix(sizeof number);
+  return true;
+}
+
+// Reads a 32-bit length and that many bytes off the front of `rest`.
+bool take_sized(std::string_view& rest, std::string_view& field) {
+  std::uint32_t length = 0;
+  if (!take_number(rest, length) || rest.size() < length) return false;
+  field = rest.substr(0, length);
+  rest.remove_prefix(length);
+  return true;
 }
 
 }  // namespace
@@ -170,16 +200,16 @@ std::optional<FrameBatch> read_frame_messages(GtkPlatform& platform, WebKitUserM
   FrameBatch batch;
   std::vector<ScriptMessage>& out = batch.messages;
   GVariant* parameters = webkit_user_message_get_parameters(message);
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(tsayay)"))) return batch;
-  guint64 document = 0;
-  const char* uri = nullptr;
-  GVariant* fields_variant = nullptr;
-  GVariant* last_variant = nullptr;
-  g_variant_get(parameters, "(t&s@ay@ay)", &document, &uri, &fields_variant, &last_variant);
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_BYTESTRING)) return batch;
+  // The token, the frame URL and the fields, each but the token after its
+  // length, then the last message's payload to the end.
+  std::string_view rest = bytes_of(parameters);
+  std::uint64_t document = 0;
+  std::string_view uri, fields;
+  if (!take_number(rest, document) || !take_sized(rest, uri) || !take_sized(rest, fields)) return batch;
+  const std::string_view last = rest;
   batch.document = document;
-  const std::string_view fields = bytes_of(fields_variant);
-  const std::string_view last = bytes_of(last_variant);
-  const std::string frame_url = uri ? uri : "";
+  const std::string frame_url = text_field(uri);
 
   // Fields come in pairs: a message's text, then where its payload is.
   std::size_t at = 0;
@@ -208,10 +238,16 @@ std::optional<FrameBatch> read_frame_messages(GtkPlatform& platform, WebKitUserM
         m.payload.assign(where.substr(1));
         break;
       case 'J':
-        // With room past its end, the JSON reader reads the text in place.
         m.payload_kind = ScriptMessage::Payload::Json;
-        m.payload.reserve(last.size() + kPayloadSpareBytes);
-        m.payload.assign(last);
+        if (padded(last)) {
+          // Read where it arrived: the message's own buffer, kept alive with it.
+          m.json_in_place = last.substr(0, last.size() - kJsonPadding);
+          m.payload_keeper = std::shared_ptr<const void>(g_variant_ref(parameters), g_variant_unref);
+        } else {
+          // With room past its end, the JSON reader reads the copy in place.
+          m.payload.reserve(last.size() + kPayloadSpareBytes);
+          m.payload.assign(last);
+        }
         break;
       case 'b':
         m.payload_kind = ScriptMessage::Payload::Bytes;
@@ -223,8 +259,6 @@ std::optional<FrameBatch> read_frame_messages(GtkPlatform& platform, WebKitUserM
     }
     out.push_back(std::move(m));
   }
-  g_variant_unref(fields_variant);
-  g_variant_unref(last_variant);
   return batch;
 }
 

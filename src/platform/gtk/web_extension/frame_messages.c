@@ -13,7 +13,11 @@
  * one is dropped: its sender cannot be vouched for.
  *
  * hook(fields, last...) sends a batch of messages, in order, as one user
- * message. `fields` is a string of NUL-separated fields, two per message: its
+ * message. Its parameters are one byte string, in this machine's byte order:
+ * the document's token (8 bytes), the length of the frame's URL (4 bytes) and
+ * the URL in UTF-8, the length of `fields` (4 bytes) and `fields`, then the
+ * bytes of `last` to the end (a JSON text there ends with 64 spaces).
+ * `fields` is a string of NUL-separated fields, two per message: its
  * text, then its payload field, whose first character says where the command's
  * payload is (as a scheme request carries its body):
  *   'i'  inside the text (the field is just that character);
@@ -46,6 +50,9 @@
 #define MESSAGE_NAME "lomira-ipc"
 #define ANSWERS_NAME "lomira-ipc-answers"
 #define DOCUMENT_KEY "lomira-ipc-document"
+/* Spaces after a JSON text beside the fields: the shell reads the text where
+ * it arrives, and its JSON reader may read this far past the text's end. */
+#define JSON_PADDING 64
 
 /* The main frame's current document, kept on its page. A new document replaces
  * it; the failure page removes it. */
@@ -157,59 +164,156 @@ static void batch_replied(GObject *source, GAsyncResult *result, gpointer unused
   g_object_unref(reply);
 }
 
-/* Appends a string's UTF-8 bytes, NULs kept; FALSE for anything else. Most
- * texts are ASCII: their UTF-16 units are narrowed one to one, in a loop the
- * compiler vectorises (the engine's own conversion goes a character at a time,
- * three times slower). Any other text is left to the engine's conversion. */
-static gboolean append_string(GByteArray *out, JSContextRef context, JSValueRef value, size_t reserve_for) {
-  if (!JSValueIsString(context, value)) return FALSE;
-  JSStringRef string = JSValueToStringCopy(context, value, NULL);
-  if (!string) return FALSE;
-  const size_t length = JSStringGetLength(string);
-  const JSChar *units = JSStringGetCharactersPtr(string);
-  const guint at = out->len;
-  /* Room for `reserve_for` ASCII strings of this one's length. */
-  g_byte_array_set_size(out, (guint)MIN(at + length * reserve_for, G_MAXUINT));
-  g_byte_array_set_size(out, at + length);
-  guint8 *bytes = out->data + at;
-  JSChar all = 0;
-  for (size_t i = 0; i < length; ++i) {
-    all |= units[i];
-    bytes[i] = (guint8)units[i];
+/* A message's bytes as they are written: a buffer that grows. */
+typedef struct {
+  guint8 *data;
+  gsize length;
+  gsize capacity;
+} Buffer;
+
+/* The buffer of the last large message, kept for the next one while large
+ * messages keep coming: a fresh buffer of megabytes is faulted in page by page
+ * on every call, which costs more than writing it. It goes 1-2 s after the
+ * last large message. The engine may let a message go on another thread. */
+#define SPARE_FROM (256 * 1024)
+G_LOCK_DEFINE_STATIC(spare);
+static Buffer spare;
+static gint64 spare_given_back_at;
+static guint spare_timer;
+
+static gboolean drop_unused_spare(gpointer unused) {
+  G_LOCK(spare);
+  const gboolean quiet = g_get_monotonic_time() - spare_given_back_at >= G_USEC_PER_SEC;
+  guint8 *dropped = NULL;
+  if (quiet) {
+    dropped = spare.data;
+    spare = (Buffer){0};
+    spare_timer = 0;
   }
-  if (all >= 0x80) {
-    const size_t most = JSStringGetMaximumUTF8CStringSize(string);
-    g_byte_array_set_size(out, at + most);
-    const size_t written = JSStringGetUTF8CString(string, (char *)out->data + at, most);
-    g_byte_array_set_size(out, at + written - 1); /* less its NUL */
+  G_UNLOCK(spare);
+  g_free(dropped);
+  return quiet ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+}
+
+/* The engine lets a message's bytes go: a large buffer becomes the spare. */
+static void give_back(gpointer data) {
+  Buffer *buffer = data;
+  guint8 *dropped = buffer->data;
+  if (buffer->capacity >= SPARE_FROM) {
+    G_LOCK(spare);
+    if (spare.capacity < buffer->capacity) {
+      dropped = spare.data;
+      spare = *buffer;
+      spare.length = 0;
+    }
+    spare_given_back_at = g_get_monotonic_time();
+    if (!spare_timer) spare_timer = g_timeout_add_seconds(1, drop_unused_spare, NULL);
+    G_UNLOCK(spare);
   }
-  JSStringRelease(string);
+  g_free(dropped);
+  g_free(buffer);
+}
+
+/* An empty buffer for a message: the spare, if there is one. */
+static Buffer message_buffer(void) {
+  G_LOCK(spare);
+  Buffer taken = spare;
+  spare = (Buffer){0};
+  G_UNLOCK(spare);
+  return taken;
+}
+
+/* The message's bytes, for the engine; their buffer comes back to give_back. */
+static GBytes *message_bytes(Buffer *out) {
+  Buffer *kept = g_new(Buffer, 1);
+  *kept = *out;
+  *out = (Buffer){0};
+  return g_bytes_new_with_free_func(kept->data, kept->length, give_back, kept);
+}
+
+/* Room for `size` bytes in all; FALSE when a message cannot be that large. */
+static gboolean reserve(Buffer *out, gsize size) {
+  if (size > G_MAXUINT32) return FALSE;
+  if (size <= out->capacity) return TRUE;
+  const gsize capacity = MAX(size, MIN(out->capacity * 2, G_MAXUINT32));
+  out->data = g_realloc(out->data, capacity);
+  out->capacity = capacity;
   return TRUE;
 }
 
-/* The UTF-8 bytes of `count` strings, one after the other (a JSON text comes
- * in slices); NULL when there are none or one is not a string. */
-static GBytes *strings_bytes(JSContextRef context, const JSValueRef values[], size_t count) {
-  if (!count) return NULL;
-  GByteArray *out = g_byte_array_new();
-  for (size_t i = 0; i < count; ++i) {
-    if (!append_string(out, context, values[i], i == 0 ? count : 1)) {
-      g_byte_array_unref(out);
-      return NULL;
-    }
-  }
-  return g_byte_array_free_to_bytes(out);
+static gboolean append(Buffer *out, const void *bytes, gsize size) {
+  if (!reserve(out, out->length + size)) return FALSE;
+  if (size) memcpy(out->data + out->length, bytes, size);
+  out->length += size;
+  return TRUE;
 }
 
-/* The bytes of an ArrayBuffer or a typed array, copied; NULL for anything else. */
-static GBytes *byte_payload(JSContextRef context, JSValueRef value) {
-  if (!JSValueIsObject(context, value)) return NULL;
+/* Appends a string's UTF-8 bytes, NULs kept; FALSE for anything else, or for
+ * more than a message holds. The buffer first grows to hold `room_for` ASCII
+ * strings of this one's length, and `padding` bytes. Most texts are ASCII:
+ * their UTF-16 units are narrowed one to one, in a loop the compiler vectorises
+ * (the engine's own conversion goes a character at a time, three times
+ * slower). Any other text is left to the engine's conversion. */
+static gboolean append_string(Buffer *out, JSContextRef context, JSValueRef value, gsize room_for, gsize padding) {
+  if (!JSValueIsString(context, value)) return FALSE;
+  JSStringRef string = JSValueToStringCopy(context, value, NULL);
+  if (!string) return FALSE;
+  const gsize length = JSStringGetLength(string);
+  const JSChar *units = JSStringGetCharactersPtr(string);
+  const gsize at = out->length;
+  /* Lengths are below 2^31 and counts small: no product overflows. */
+  reserve(out, MIN(at + length * room_for + padding, G_MAXUINT32));
+  gboolean fits = reserve(out, at + length);
+  if (fits) {
+    guint8 *bytes = out->data + at;
+    JSChar all = 0;
+    for (gsize i = 0; i < length; ++i) {
+      all |= units[i];
+      bytes[i] = (guint8)units[i];
+    }
+    out->length = at + length;
+    if (all >= 0x80) {
+      const gsize most = JSStringGetMaximumUTF8CStringSize(string);
+      fits = reserve(out, at + most);
+      if (fits) out->length = at + JSStringGetUTF8CString(string, (char *)out->data + at, most) - 1; /* less its NUL */
+    }
+  }
+  JSStringRelease(string);
+  return fits;
+}
+
+/* Appends the UTF-8 bytes of `count` strings, one after the other (a JSON
+ * text comes in slices), then `padding` spaces; FALSE, with nothing appended,
+ * when there are none, one is not a string or they do not fit. */
+static gboolean append_strings(Buffer *out, JSContextRef context, const JSValueRef values[], size_t count,
+                               gsize padding) {
+  const gsize before = out->length;
+  if (!count) return FALSE;
+  for (size_t i = 0; i < count; ++i) {
+    if (!append_string(out, context, values[i], i == 0 ? count : 1, padding)) {
+      out->length = before;
+      return FALSE;
+    }
+  }
+  if (!reserve(out, out->length + padding)) {
+    out->length = before;
+    return FALSE;
+  }
+  memset(out->data + out->length, ' ', padding);
+  out->length += padding;
+  return TRUE;
+}
+
+/* Appends the bytes of an ArrayBuffer or a typed array; FALSE for anything
+ * else, or for more bytes than a message holds. */
+static gboolean append_bytes(Buffer *out, JSContextRef context, JSValueRef value) {
+  if (!JSValueIsObject(context, value)) return FALSE;
   JSObjectRef object = (JSObjectRef)value;
   const JSTypedArrayType type = JSValueGetTypedArrayType(context, value, NULL);
   const char *bytes = NULL;
   size_t size = 0;
   if (type == kJSTypedArrayTypeNone) {
-    return NULL;
+    return FALSE;
   } else if (type == kJSTypedArrayTypeArrayBuffer) {
     bytes = JSObjectGetArrayBufferBytesPtr(context, object, NULL);
     size = JSObjectGetArrayBufferByteLength(context, object, NULL);
@@ -219,17 +323,13 @@ static GBytes *byte_payload(JSContextRef context, JSValueRef value) {
     if (bytes) bytes += JSObjectGetTypedArrayByteOffset(context, object, NULL);
     size = JSObjectGetTypedArrayByteLength(context, object, NULL);
   }
-  return g_bytes_new(bytes && size ? bytes : NULL, bytes ? size : 0);
-}
-
-static GVariant *bytestring(GBytes *bytes) {
-  GVariant *variant = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE);
-  g_bytes_unref(bytes);
-  return variant;
+  return append(out, bytes, bytes ? size : 0);
 }
 
 /* The hook, a function of the engine's C interface: it takes its arguments as
- * the engine has them, with no wrapper object made for each. */
+ * the engine has them, with no wrapper object made for each. The message is
+ * one byte string, written once: a tuple of separate values would be copied
+ * whole into one buffer before the engine copies it again. */
 static JSValueRef post_messages(JSContextRef context, JSObjectRef function, JSObjectRef self, size_t count,
                                 const JSValueRef arguments[], JSValueRef *exception) {
   Sender *sender = JSObjectGetPrivate(function);
@@ -244,16 +344,30 @@ static JSValueRef post_messages(JSContextRef context, JSObjectRef function, JSOb
   const char *uri = webkit_frame_get_uri(document->frame);
   if (!uri || !*uri) return nothing;
 
-  GBytes *text = strings_bytes(context, arguments, 1);
-  if (!text) return nothing;
-  GBytes *beside = strings_bytes(context, arguments + 1, count - 1);
-  if (!beside && count == 2) beside = byte_payload(context, arguments[1]);
-  if (!beside) beside = g_bytes_new(NULL, 0);
-  GVariant *parts[4] = {g_variant_new_uint64(sender->token), NULL, bytestring(text), bytestring(beside)};
-  parts[1] = g_utf8_validate(uri, -1, NULL) ? g_variant_new_string(uri)
-                                            : g_variant_new_take_string(g_utf8_make_valid(uri, -1));
-  webkit_web_page_send_message_to_view(page, webkit_user_message_new(MESSAGE_NAME, g_variant_new_tuple(parts, 4)),
-                                       NULL, batch_replied, NULL);
+  Buffer out = message_buffer();
+  out.length = 0;
+  char *valid_uri = g_utf8_make_valid(uri, -1);
+  const gsize uri_size = strlen(valid_uri);
+  const guint32 uri_length = (guint32)uri_size;
+  const guint32 no_length = 0;
+  const gsize fields_at = sizeof sender->token + sizeof uri_length + uri_length;
+  const gboolean fits = uri_size <= G_MAXUINT32 && append(&out, &sender->token, sizeof sender->token) &&
+                        append(&out, &uri_length, sizeof uri_length) && append(&out, valid_uri, uri_length) &&
+                        append(&out, &no_length, sizeof no_length) && append_strings(&out, context, arguments, 1, 0);
+  g_free(valid_uri);
+  if (!fits) {
+    g_free(out.data);
+    return nothing;
+  }
+  const guint32 fields_length = (guint32)(out.length - fields_at - sizeof fields_length);
+  memcpy(out.data + fields_at, &fields_length, sizeof fields_length);
+  if (!append_strings(&out, context, arguments + 1, count - 1, JSON_PADDING) && count == 2)
+    append_bytes(&out, context, arguments[1]);
+  GBytes *message = message_bytes(&out);
+  GVariant *parameters = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, message, TRUE);
+  g_bytes_unref(message);
+  webkit_web_page_send_message_to_view(page, webkit_user_message_new(MESSAGE_NAME, parameters), NULL, batch_replied,
+                                       NULL);
   return nothing;
 }
 
