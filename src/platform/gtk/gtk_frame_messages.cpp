@@ -1,12 +1,11 @@
 #include "platform/gtk/gtk_frame_messages.h"
 
 #include <atomic>
-#include <cstdint>
-#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <string_view>
 
+#include "platform/frame_batch.h"
 #include "platform/gtk/gtk_heap.h"
 #include "platform/gtk/gtk_platform.h"
 
@@ -76,38 +75,10 @@ std::string text_field(std::string_view field) {
   return out;
 }
 
-// The web process extension ends a JSON text beside the fields with this many
-// spaces (whitespace, so still the same JSON text), so that the JSON reader may
-// read past the text's end without a copy of it.
-constexpr std::size_t kJsonPadding = 64;
-static_assert(kJsonPadding >= kPayloadSpareBytes);
-
-bool padded(std::string_view text) {
-  return text.size() >= kJsonPadding && text.find_first_not_of(' ', text.size() - kJsonPadding) == std::string_view::npos;
-}
-
 std::string_view bytes_of(GVariant* bytestring) {
   gsize size = 0;
   const void* data = g_variant_get_fixed_array(bytestring, &size, 1);
   return {static_cast<const char*>(data), size};
-}
-
-// Reads a number in this machine's byte order off the front of `rest`.
-template <class Number>
-bool take_number(std::string_view& rest, Number& number) {
-  if (rest.size() < sizeof number) return false;
-  std::memcpy(&number, rest.data(), sizeof number);
-  rest.remove_prefix(sizeof number);
-  return true;
-}
-
-// Reads a 32-bit length and that many bytes off the front of `rest`.
-bool take_sized(std::string_view& rest, std::string_view& field) {
-  std::uint32_t length = 0;
-  if (!take_number(rest, length) || rest.size() < length) return false;
-  field = rest.substr(0, length);
-  rest.remove_prefix(length);
-  return true;
 }
 
 }  // namespace
@@ -198,66 +169,31 @@ std::optional<FrameBatch> read_frame_messages(GtkPlatform& platform, WebKitUserM
                                               const std::shared_ptr<FrameAnswers>& answers) {
   if (std::string_view(webkit_user_message_get_name(message)) != kMessageName) return std::nullopt;
   FrameBatch batch;
-  std::vector<ScriptMessage>& out = batch.messages;
   GVariant* parameters = webkit_user_message_get_parameters(message);
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_BYTESTRING)) return batch;
-  // The token, the frame URL and the fields, each but the token after its
-  // length, then the last message's payload to the end.
-  std::string_view rest = bytes_of(parameters);
-  std::uint64_t document = 0;
-  std::string_view uri, fields;
-  if (!take_number(rest, document) || !take_sized(rest, uri) || !take_sized(rest, fields)) return batch;
-  const std::string_view last = rest;
-  batch.document = document;
-  const std::string frame_url = text_field(uri);
-
-  // Fields come in pairs: a message's text, then where its payload is.
-  std::size_t at = 0;
-  auto next_field = [&](std::string_view& field) {
-    if (at > fields.size()) return false;
-    std::size_t end = fields.find('\0', at);
-    if (end == std::string_view::npos) end = fields.size();
-    field = fields.substr(at, end - at);
-    at = end + 1;
-    return true;
-  };
-  std::string_view text, where;
-  while (next_field(text) && next_field(where)) {
-    if (where.empty()) break;
-    const bool beside = where[0] == 'J' || where[0] == 'b';
-    // Only the batch's last message has its payload beside the fields.
-    if (beside && at <= fields.size()) break;
+  auto layout = read_frame_batch(bytes_of(parameters));
+  if (!layout) return batch;
+  batch.document = layout->document;
+  const std::string frame_url = text_field(layout->frame_url);
+  for (const FrameBatchMessage& sent : layout->messages) {
     ScriptMessage m;
     m.webview_label = webview_label;
-    m.body = text_field(text);
+    m.body = text_field(sent.text);
     if (!frame_url.empty()) m.frame_url = frame_url;
-    m.reply = make_reply(platform, answers, document);
-    switch (where[0]) {
-      case 'j':
-        m.payload_kind = ScriptMessage::Payload::Json;
-        m.payload.assign(where.substr(1));
-        break;
-      case 'J':
-        m.payload_kind = ScriptMessage::Payload::Json;
-        if (padded(last)) {
-          // Read where it arrived: the message's own buffer, kept alive with it.
-          m.json_in_place = last.substr(0, last.size() - kJsonPadding);
-          m.payload_keeper = std::shared_ptr<const void>(g_variant_ref(parameters), g_variant_unref);
-        } else {
-          // With room past its end, the JSON reader reads the copy in place.
-          m.payload.reserve(last.size() + kPayloadSpareBytes);
-          m.payload.assign(last);
-        }
-        break;
-      case 'b':
-        m.payload_kind = ScriptMessage::Payload::Bytes;
-        m.payload.assign(last);
-        break;
-      default:
-        m.payload_kind = ScriptMessage::Payload::InText;
-        break;
+    m.reply = make_reply(platform, answers, batch.document);
+    m.payload_kind = sent.payload_kind;
+    if (sent.padded) {
+      // Read where it arrived: the message's own buffer, kept alive with it.
+      m.json_in_place = sent.payload;
+      m.payload_keeper = std::shared_ptr<const void>(g_variant_ref(parameters), g_variant_unref);
+    } else if (sent.payload_kind == ScriptMessage::Payload::Json) {
+      // With room past its end, the JSON reader reads the copy in place.
+      m.payload.reserve(sent.payload.size() + kPayloadSpareBytes);
+      m.payload.assign(sent.payload);
+    } else {
+      m.payload.assign(sent.payload);
     }
-    out.push_back(std::move(m));
+    batch.messages.push_back(std::move(m));
   }
   return batch;
 }

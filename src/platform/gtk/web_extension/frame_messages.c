@@ -13,10 +13,8 @@
  * one is dropped: its sender cannot be vouched for.
  *
  * hook(fields, last...) sends a batch of messages, in order, as one user
- * message. Its parameters are one byte string, in this machine's byte order:
- * the document's token (8 bytes), the length of the frame's URL (4 bytes) and
- * the URL in UTF-8, the length of `fields` (4 bytes) and `fields`, then the
- * bytes of `last` to the end (a JSON text there ends with 64 spaces).
+ * message: one byte string, laid out as src/platform/frame_batch.h says (the
+ * document's token, the frame's URL, `fields`, then the bytes of `last`).
  * `fields` is a string of NUL-separated fields, two per message: its
  * text, then its payload field, whose first character says where the command's
  * payload is (as a scheme request carries its body):
@@ -50,8 +48,9 @@
 #define MESSAGE_NAME "lomira-ipc"
 #define ANSWERS_NAME "lomira-ipc-answers"
 #define DOCUMENT_KEY "lomira-ipc-document"
-/* Spaces after a JSON text beside the fields: the shell reads the text where
- * it arrives, and its JSON reader may read this far past the text's end. */
+/* Spaces after a JSON text beside the fields (kFrameBatchJsonPadding): the
+ * shell reads the text where it arrives, and its JSON reader may read this
+ * far past the text's end. */
 #define JSON_PADDING 64
 
 /* The main frame's current document, kept on its page. A new document replaces
