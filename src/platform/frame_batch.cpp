@@ -29,12 +29,13 @@ bool ends_with_padding(std::string_view text) {
 
 }  // namespace
 
-std::optional<FrameBatchLayout> read_frame_batch(std::string_view bytes) {
+std::optional<FrameBatchLayout> read_frame_batch(std::string_view bytes, std::optional<std::string_view> shared) {
   FrameBatchLayout batch;
   std::string_view fields;
   if (!take_number(bytes, batch.document) || !take_sized(bytes, batch.frame_url) || !take_sized(bytes, fields))
     return std::nullopt;
-  const std::string_view last = bytes;
+  if (shared && !bytes.empty()) return std::nullopt;
+  const std::string_view last = shared ? *shared : bytes;
 
   std::size_t at = 0;
   auto next_field = [&](std::string_view& field) {

@@ -4,7 +4,8 @@
 //   the sending document's token (8 bytes),
 //   the length of the frame's URL (4 bytes), then the URL,
 //   the length of the fields (4 bytes), then the fields,
-//   then the last message's payload, to the end.
+//   then the last message's payload, to the end; or nothing more, when a
+//   large payload comes instead in sealed shared memory beside the message.
 // The fields are NUL-separated, two per message: its text, then where its
 // payload is, by the field's first character:
 //   'i'  inside the text;
@@ -42,9 +43,12 @@ struct FrameBatchLayout {
   std::vector<FrameBatchMessage> messages;
 };
 
-// The batch's parts, as views into `bytes`; nullopt when its token, URL or
-// fields are cut short. Its messages end before the first that is malformed: an
-// empty payload field, or a payload beside the fields on any but the last.
-std::optional<FrameBatchLayout> read_frame_batch(std::string_view bytes);
+// The batch's parts, as views into `bytes` (and into `shared`, the payload
+// that came in shared memory, if any); nullopt when its token, URL or fields
+// are cut short, or bytes follow the fields beside a payload in shared memory.
+// Its messages end before the first that is malformed: an empty payload
+// field, or a payload beside the fields on any but the last.
+std::optional<FrameBatchLayout> read_frame_batch(std::string_view bytes,
+                                                 std::optional<std::string_view> shared = std::nullopt);
 
 }  // namespace lomira::platform

@@ -53,6 +53,16 @@ TEST(FrameBatch, AWellFormedBatchIsReadWhole) {
   EXPECT_EQ(read->messages[2].payload.data() + read->messages[2].payload.size() + kFrameBatchJsonPadding,
             bytes.data() + bytes.size());
 
+  // A large payload in shared memory: the batch itself ends with its fields.
+  const std::string shared = "[2]" + kPadding;
+  const auto with_shared = read_frame_batch(batch(1, "u", "t\0J"s, ""), shared);
+  ASSERT_TRUE(with_shared);
+  ASSERT_EQ(with_shared->messages.size(), 1u);
+  EXPECT_EQ(with_shared->messages[0].payload, "[2]");
+  EXPECT_EQ(with_shared->messages[0].payload.data(), shared.data());
+  EXPECT_TRUE(with_shared->messages[0].padded);
+  EXPECT_FALSE(read_frame_batch(batch(1, "u", "t\0J"s, "[3]" + kPadding), shared)) << "a payload both ways";
+
   const auto with_bytes = read_frame_batch(batch(1, "u", "t\0b"s, "\0\xff\0"s));
   ASSERT_TRUE(with_bytes);
   ASSERT_EQ(with_bytes->messages.size(), 1u);

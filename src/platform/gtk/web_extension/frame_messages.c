@@ -36,8 +36,13 @@
  * document that sent it, if that document is still the frame's current one.
  * No script is compiled for an answer.
  */
+#define _GNU_SOURCE /* memfd_create, mremap */
 #include <JavaScriptCore/JavaScript.h>
+#include <fcntl.h>
+#include <gio/gunixfdlist.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
 #define HOOK_NAME "__SHELL_IPC_MESSAGE_HOOK__"
@@ -163,11 +168,14 @@ static void batch_replied(GObject *source, GAsyncResult *result, gpointer unused
   g_object_unref(reply);
 }
 
-/* A message's bytes as they are written: a buffer that grows. */
+/* A message's bytes as they are written: a buffer that grows, on the heap, or
+ * in shared memory (`fd`) for a large payload. */
 typedef struct {
   guint8 *data;
   gsize length;
   gsize capacity;
+  gboolean shared;
+  int fd; /* the shared memory's, when `shared` */
 } Buffer;
 
 /* The buffer of the last large message, kept for the next one while large
@@ -235,9 +243,54 @@ static gboolean reserve(Buffer *out, gsize size) {
   if (size > G_MAXUINT32) return FALSE;
   if (size <= out->capacity) return TRUE;
   const gsize capacity = MAX(size, MIN(out->capacity * 2, G_MAXUINT32));
-  out->data = g_realloc(out->data, capacity);
+  if (out->shared) {
+    if (ftruncate(out->fd, (off_t)capacity) != 0) return FALSE;
+    /* A first mapping has its pages made at once: cheaper than a fault each. */
+    void *data = out->data ? mremap(out->data, out->capacity, capacity, MREMAP_MAYMOVE)
+                           : mmap(NULL, capacity, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, out->fd, 0);
+    if (data == MAP_FAILED) return FALSE;
+    out->data = data;
+  } else {
+    out->data = g_realloc(out->data, capacity);
+  }
   out->capacity = capacity;
   return TRUE;
+}
+
+/* Payloads from this size on go in shared memory beside the message: the
+ * engine would otherwise copy the message's bytes twice in each process. */
+#define SHARED_FROM (256 * 1024)
+
+/* An empty buffer in shared memory; one that is not shared when none can be
+ * had. */
+static Buffer shared_buffer(void) {
+  Buffer out = {0};
+  out.fd = memfd_create("lomira-ipc-payload", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  out.shared = out.fd >= 0;
+  return out;
+}
+
+static void discard(Buffer *out) {
+  if (out->shared) {
+    if (out->data) munmap(out->data, out->capacity);
+    close(out->fd);
+  } else {
+    g_free(out->data);
+  }
+  *out = (Buffer){0};
+}
+
+/* Ends a shared buffer: cut to what was written, unmapped, and sealed, so that
+ * the shell reads what it got with nothing changing or ending under it. The
+ * file descriptor, in a list for the message; NULL on failure. */
+static GUnixFDList *sealed(Buffer *out) {
+  const gboolean done = munmap(out->data, out->capacity) == 0 && ftruncate(out->fd, (off_t)out->length) == 0 &&
+                        fcntl(out->fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
+  out->data = NULL;
+  GUnixFDList *list = done ? g_unix_fd_list_new_from_array(&out->fd, 1) : NULL;
+  if (!done) close(out->fd);
+  *out = (Buffer){0};
+  return list;
 }
 
 static gboolean append(Buffer *out, const void *bytes, gsize size) {
@@ -325,6 +378,25 @@ static gboolean append_bytes(Buffer *out, JSContextRef context, JSValueRef value
   return append(out, bytes, bytes ? size : 0);
 }
 
+/* Appends the payload beside the fields: a JSON text (in slices) or bytes. */
+static gboolean append_payload(Buffer *out, JSContextRef context, const JSValueRef values[], size_t count) {
+  if (append_strings(out, context, values, count, JSON_PADDING)) return TRUE;
+  return count == 1 && append_bytes(out, context, values[0]);
+}
+
+/* Whether the payload beside the fields is large: a JSON text in slices, or
+ * bytes from SHARED_FROM on. */
+static gboolean is_large(JSContextRef context, const JSValueRef values[], size_t count) {
+  if (count > 1) return TRUE;
+  if (count == 0 || !JSValueIsObject(context, values[0])) return FALSE;
+  JSObjectRef object = (JSObjectRef)values[0];
+  const JSTypedArrayType type = JSValueGetTypedArrayType(context, values[0], NULL);
+  if (type == kJSTypedArrayTypeNone) return FALSE;
+  const size_t size = type == kJSTypedArrayTypeArrayBuffer ? JSObjectGetArrayBufferByteLength(context, object, NULL)
+                                                           : JSObjectGetTypedArrayByteLength(context, object, NULL);
+  return size >= SHARED_FROM;
+}
+
 /* The hook, a function of the engine's C interface: it takes its arguments as
  * the engine has them, with no wrapper object made for each. The message is
  * one byte string, written once: a tuple of separate values would be copied
@@ -360,13 +432,22 @@ static JSValueRef post_messages(JSContextRef context, JSObjectRef function, JSOb
   }
   const guint32 fields_length = (guint32)(out.length - fields_at - sizeof fields_length);
   memcpy(out.data + fields_at, &fields_length, sizeof fields_length);
-  if (!append_strings(&out, context, arguments + 1, count - 1, JSON_PADDING) && count == 2)
-    append_bytes(&out, context, arguments[1]);
+  /* A large payload in shared memory, if that can be had; else after the fields. */
+  GUnixFDList *fds = NULL;
+  if (is_large(context, arguments + 1, count - 1)) {
+    Buffer shared = shared_buffer();
+    if (shared.shared && append_payload(&shared, context, arguments + 1, count - 1))
+      fds = sealed(&shared);
+    else
+      discard(&shared);
+  }
+  if (!fds) append_payload(&out, context, arguments + 1, count - 1);
   GBytes *message = message_bytes(&out);
   GVariant *parameters = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, message, TRUE);
   g_bytes_unref(message);
-  webkit_web_page_send_message_to_view(page, webkit_user_message_new(MESSAGE_NAME, parameters), NULL, batch_replied,
-                                       NULL);
+  webkit_web_page_send_message_to_view(page, webkit_user_message_new_with_fd_list(MESSAGE_NAME, parameters, fds), NULL,
+                                       batch_replied, NULL);
+  if (fds) g_object_unref(fds);
   return nothing;
 }
 
