@@ -55,7 +55,8 @@ TEST(FrameBatch, AWellFormedBatchIsReadWhole) {
 
   // A large payload in shared memory: the batch itself ends with its fields.
   const std::string shared = "[2]" + kPadding;
-  const auto with_shared = read_frame_batch(batch(1, "u", "t\0J"s, ""), shared);
+  const std::string fields_only = batch(1, "u", "t\0J"s, "");
+  const auto with_shared = read_frame_batch(fields_only, shared);
   ASSERT_TRUE(with_shared);
   ASSERT_EQ(with_shared->messages.size(), 1u);
   EXPECT_EQ(with_shared->messages[0].payload, "[2]");
@@ -63,7 +64,8 @@ TEST(FrameBatch, AWellFormedBatchIsReadWhole) {
   EXPECT_TRUE(with_shared->messages[0].padded);
   EXPECT_FALSE(read_frame_batch(batch(1, "u", "t\0J"s, "[3]" + kPadding), shared)) << "a payload both ways";
 
-  const auto with_bytes = read_frame_batch(batch(1, "u", "t\0b"s, "\0\xff\0"s));
+  const std::string bytes_batch = batch(1, "u", "t\0b"s, "\0\xff\0"s);
+  const auto with_bytes = read_frame_batch(bytes_batch);
   ASSERT_TRUE(with_bytes);
   ASSERT_EQ(with_bytes->messages.size(), 1u);
   EXPECT_EQ(with_bytes->messages[0].payload_kind, ScriptMessage::Payload::Bytes);
