@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "platform/frame_batch.h"
-#include "platform/sealed_memory.h"
 #include "platform/gtk/gtk_heap.h"
 #include "platform/gtk/gtk_platform.h"
+#include "platform/sealed_memory.h"
 
 namespace lomira::platform::gtk {
 namespace {
