@@ -14,7 +14,9 @@
  *
  * hook(fields, last...) sends a batch of messages, in order, as one user
  * message: one byte string, laid out as src/platform/frame_batch.h says (the
- * document's token, the frame's URL, `fields`, then the bytes of `last`).
+ * document's token, the frame's URL, `fields`, then the bytes of `last`). A
+ * `last` of SHARED_FROM bytes or more goes instead in sealed shared memory,
+ * whose descriptor travels with the message.
  * `fields` is a string of NUL-separated fields, two per message: its
  * text, then its payload field, whose first character says where the command's
  * payload is (as a scheme request carries its body):
