@@ -180,64 +180,11 @@ typedef struct {
   int fd; /* the shared memory's, when `shared` */
 } Buffer;
 
-/* The buffer of the last large message, kept for the next one while large
- * messages keep coming: a fresh buffer of megabytes is faulted in page by page
- * on every call, which costs more than writing it. It goes 1-2 s after the
- * last large message. The engine may let a message go on another thread. */
-#define SPARE_FROM (256 * 1024)
-G_LOCK_DEFINE_STATIC(spare);
-static Buffer spare;
-static gint64 spare_given_back_at;
-static guint spare_timer;
-
-static gboolean drop_unused_spare(gpointer unused) {
-  G_LOCK(spare);
-  const gboolean quiet = g_get_monotonic_time() - spare_given_back_at >= G_USEC_PER_SEC;
-  guint8 *dropped = NULL;
-  if (quiet) {
-    dropped = spare.data;
-    spare = (Buffer){0};
-    spare_timer = 0;
-  }
-  G_UNLOCK(spare);
-  g_free(dropped);
-  return quiet ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
-}
-
-/* The engine lets a message's bytes go: a large buffer becomes the spare. */
-static void give_back(gpointer data) {
-  Buffer *buffer = data;
-  guint8 *dropped = buffer->data;
-  if (buffer->capacity >= SPARE_FROM) {
-    G_LOCK(spare);
-    if (spare.capacity < buffer->capacity) {
-      dropped = spare.data;
-      spare = *buffer;
-      spare.length = 0;
-    }
-    spare_given_back_at = g_get_monotonic_time();
-    if (!spare_timer) spare_timer = g_timeout_add_seconds(1, drop_unused_spare, NULL);
-    G_UNLOCK(spare);
-  }
-  g_free(dropped);
-  g_free(buffer);
-}
-
-/* An empty buffer for a message: the spare, if there is one. */
-static Buffer message_buffer(void) {
-  G_LOCK(spare);
-  Buffer taken = spare;
-  spare = (Buffer){0};
-  G_UNLOCK(spare);
-  return taken;
-}
-
-/* The message's bytes, for the engine; their buffer comes back to give_back. */
+/* The message's bytes, for the engine, which frees them. */
 static GBytes *message_bytes(Buffer *out) {
-  Buffer *kept = g_new(Buffer, 1);
-  *kept = *out;
+  GBytes *bytes = g_bytes_new_take(out->data, out->length);
   *out = (Buffer){0};
-  return g_bytes_new_with_free_func(kept->data, kept->length, give_back, kept);
+  return bytes;
 }
 
 /* Room for `size` bytes in all; FALSE when a message cannot be that large. */
@@ -417,8 +364,7 @@ static JSValueRef post_messages(JSContextRef context, JSObjectRef function, JSOb
   const char *uri = webkit_frame_get_uri(document->frame);
   if (!uri || !*uri) return nothing;
 
-  Buffer out = message_buffer();
-  out.length = 0;
+  Buffer out = {0};
   char *valid_uri = g_utf8_make_valid(uri, -1);
   const gsize uri_size = strlen(valid_uri);
   const guint32 uri_length = (guint32)uri_size;
