@@ -84,14 +84,14 @@ std::string_view bytes_of(GVariant* bytestring) {
   return {static_cast<const char*>(data), size};
 }
 
-// The payload a message carries in shared memory: nullopt inside for a
-// message with none; nullopt for one that is not sealed shared memory.
-std::optional<std::optional<SealedMemory>> shared_payload(WebKitUserMessage* message) {
+// The payload a message carries in shared memory, mapped; nullopt when it
+// carries none, or (with `refused` set) one that is not sealed shared memory.
+std::optional<SealedMemory> shared_payload(WebKitUserMessage* message, bool& refused) {
   GUnixFDList* list = webkit_user_message_get_fd_list(message);
-  if (!list || g_unix_fd_list_get_length(list) == 0) return std::optional<SealedMemory>();
-  if (g_unix_fd_list_get_length(list) != 1) return std::nullopt;
-  auto mapped = map_sealed_memory(g_unix_fd_list_get(list, 0, nullptr));
-  if (!mapped) return std::nullopt;
+  if (!list || g_unix_fd_list_get_length(list) == 0) return std::nullopt;
+  std::optional<SealedMemory> mapped;
+  if (g_unix_fd_list_get_length(list) == 1) mapped = map_sealed_memory(g_unix_fd_list_get(list, 0, nullptr));
+  refused = !mapped;
   return mapped;
 }
 
@@ -185,12 +185,12 @@ std::optional<FrameBatch> read_frame_messages(GtkPlatform& platform, WebKitUserM
   FrameBatch batch;
   GVariant* parameters = webkit_user_message_get_parameters(message);
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_BYTESTRING)) return batch;
-  const auto shared = shared_payload(message);
-  if (!shared) return batch;
-  const std::shared_ptr<const void> shared_keeper = *shared ? (*shared)->keeper : nullptr;
-  if (*shared) heap_in_use((*shared)->bytes.size());
-  auto layout = read_frame_batch(bytes_of(parameters),
-                                 *shared ? std::optional<std::string_view>((*shared)->bytes) : std::nullopt);
+  bool refused = false;
+  const std::optional<SealedMemory> shared = shared_payload(message, refused);
+  if (refused) return batch;
+  const std::string_view bytes = bytes_of(parameters);
+  heap_in_use(bytes.size() + (shared ? shared->bytes.size() : 0));
+  auto layout = read_frame_batch(bytes, shared ? std::optional<std::string_view>(shared->bytes) : std::nullopt);
   if (!layout) return batch;
   batch.document = layout->document;
   const std::string frame_url = text_field(layout->frame_url);
@@ -204,8 +204,8 @@ std::optional<FrameBatch> read_frame_messages(GtkPlatform& platform, WebKitUserM
     if (sent.padded) {
       // Read where it arrived: the message's own buffer, kept alive with it.
       m.json_in_place = sent.payload;
-      m.payload_keeper = shared_keeper ? shared_keeper
-                                       : std::shared_ptr<const void>(g_variant_ref(parameters), g_variant_unref);
+      m.payload_keeper = shared ? shared->keeper
+                                : std::shared_ptr<const void>(g_variant_ref(parameters), g_variant_unref);
     } else if (sent.payload_kind == ScriptMessage::Payload::Json) {
       // With room past its end, the JSON reader reads the copy in place.
       m.payload.reserve(sent.payload.size() + kPayloadSpareBytes);

@@ -245,7 +245,6 @@ void GtkWebViewImpl::document_committed() {
 }
 
 gboolean GtkWebViewImpl::handle_script_message(WebKitUserMessage* message) {
-  if (GVariant* parameters = webkit_user_message_get_parameters(message)) heap_in_use(g_variant_get_size(parameters));
   std::optional<FrameBatch> batch = read_frame_messages(platform_, message, options_.label, answers_);
   if (!batch) return FALSE;
   // A command may close this view: what the loop needs is held here.

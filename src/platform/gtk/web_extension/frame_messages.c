@@ -305,26 +305,33 @@ static gboolean append_strings(Buffer *out, JSContextRef context, const JSValueR
   return TRUE;
 }
 
-/* Appends the bytes of an ArrayBuffer or a typed array; FALSE for anything
- * else, or for more bytes than a message holds. */
-static gboolean append_bytes(Buffer *out, JSContextRef context, JSValueRef value) {
+/* The bytes of an ArrayBuffer or a typed array, as the engine holds them;
+ * FALSE for anything else. */
+static gboolean binary_bytes(JSContextRef context, JSValueRef value, const char **bytes, size_t *size) {
   if (!JSValueIsObject(context, value)) return FALSE;
   JSObjectRef object = (JSObjectRef)value;
   const JSTypedArrayType type = JSValueGetTypedArrayType(context, value, NULL);
-  const char *bytes = NULL;
-  size_t size = 0;
   if (type == kJSTypedArrayTypeNone) {
     return FALSE;
   } else if (type == kJSTypedArrayTypeArrayBuffer) {
-    bytes = JSObjectGetArrayBufferBytesPtr(context, object, NULL);
-    size = JSObjectGetArrayBufferByteLength(context, object, NULL);
+    *bytes = JSObjectGetArrayBufferBytesPtr(context, object, NULL);
+    *size = JSObjectGetArrayBufferByteLength(context, object, NULL);
   } else {
     /* The pointer is the start of the view's buffer. */
-    bytes = JSObjectGetTypedArrayBytesPtr(context, object, NULL);
-    if (bytes) bytes += JSObjectGetTypedArrayByteOffset(context, object, NULL);
-    size = JSObjectGetTypedArrayByteLength(context, object, NULL);
+    *bytes = JSObjectGetTypedArrayBytesPtr(context, object, NULL);
+    if (*bytes) *bytes += JSObjectGetTypedArrayByteOffset(context, object, NULL);
+    *size = JSObjectGetTypedArrayByteLength(context, object, NULL);
   }
-  return append(out, bytes, bytes ? size : 0);
+  if (!*bytes) *size = 0;
+  return TRUE;
+}
+
+/* Appends the bytes of an ArrayBuffer or a typed array; FALSE for anything
+ * else, or for more bytes than a message holds. */
+static gboolean append_bytes(Buffer *out, JSContextRef context, JSValueRef value) {
+  const char *bytes = NULL;
+  size_t size = 0;
+  return binary_bytes(context, value, &bytes, &size) && append(out, bytes, size);
 }
 
 /* Appends the payload beside the fields: a JSON text (in slices) or bytes. */
@@ -337,13 +344,9 @@ static gboolean append_payload(Buffer *out, JSContextRef context, const JSValueR
  * bytes from SHARED_FROM on. */
 static gboolean is_large(JSContextRef context, const JSValueRef values[], size_t count) {
   if (count > 1) return TRUE;
-  if (count == 0 || !JSValueIsObject(context, values[0])) return FALSE;
-  JSObjectRef object = (JSObjectRef)values[0];
-  const JSTypedArrayType type = JSValueGetTypedArrayType(context, values[0], NULL);
-  if (type == kJSTypedArrayTypeNone) return FALSE;
-  const size_t size = type == kJSTypedArrayTypeArrayBuffer ? JSObjectGetArrayBufferByteLength(context, object, NULL)
-                                                           : JSObjectGetTypedArrayByteLength(context, object, NULL);
-  return size >= SHARED_FROM;
+  const char *bytes = NULL;
+  size_t size = 0;
+  return count == 1 && binary_bytes(context, values[0], &bytes, &size) && size >= SHARED_FROM;
 }
 
 /* The hook, a function of the engine's C interface: it takes its arguments as
