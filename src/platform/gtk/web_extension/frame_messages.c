@@ -68,6 +68,7 @@ typedef struct {
   JSCContext *context;       /* the document's page world */
   JSGlobalContextRef global; /* the same, as the engine's C interface has it */
   JSCValue *answer;          /* its answer function, once the page's scripts gave it */
+  JSObjectRef answer_object; /* the same, as the C interface has it (protected) */
 } Document;
 
 /* What the hook function of one document holds. */
@@ -83,6 +84,7 @@ enum { ANSWER_JSON = 0, ANSWER_BYTES = 1, ANSWER_CONSOLE = 2 };
 
 static void document_free(gpointer data) {
   Document *document = data;
+  if (document->answer_object) JSValueUnprotect(document->global, document->answer_object);
   JSGlobalContextRelease(document->global);
   g_object_unref(document->frame);
   g_object_unref(document->context);
@@ -100,26 +102,65 @@ static Document *current_document(WebKitWebPage *page, guint64 token) {
   return current ? document : NULL;
 }
 
-/* The value of an answer, made in `context`; NULL when it cannot be made. */
-static JSCValue *answer_value(JSCContext *context, guint8 kind, GVariant *data) {
-  gsize size = 0;
-  const char *bytes = g_variant_get_fixed_array(data, &size, 1);
+/* A JSON text from this size on is read through the engine's GLib interface,
+ * which makes an 8-bit string of an ASCII text in one pass; the C interface
+ * widens it first. Below it, the C interface costs less for each answer. */
+#define LARGE_JSON_ANSWER 65536
+
+/* The value of an answer, made in `context`; NULL when it cannot be made.
+ * Texts end with the NUL the shell adds. */
+static JSValueRef answer_value(JSContextRef context, guint8 kind, const char *bytes, gsize size) {
   if (kind == ANSWER_BYTES) {
     /* An ArrayBuffer with memory of the engine's own (one over memory from
      * outside would make JavaScriptCore leave its cage, which the web process
      * forbids), holding a copy the page may write to. */
-    JSCValue *array = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size);
-    gsize length = 0;
-    if (size) memcpy(jsc_value_typed_array_get_data(array, &length), bytes, size);
-    JSCValue *buffer = jsc_value_typed_array_get_buffer(array);
-    g_object_unref(array);
-    return buffer;
+    JSObjectRef array = JSObjectMakeTypedArray(context, kJSTypedArrayTypeUint8Array, size, NULL);
+    if (!array) return NULL;
+    void *data = JSObjectGetTypedArrayBytesPtr(context, array, NULL);
+    if (size && !data) return NULL;
+    if (size) memcpy(data, bytes, size);
+    return JSObjectGetTypedArrayBuffer(context, array, NULL);
   }
-  /* Texts end with the NUL the shell adds. */
   if (!size || bytes[size - 1] != '\0') return NULL;
-  if (kind == ANSWER_JSON) return jsc_value_new_from_json(context, bytes);
-  if (kind == ANSWER_CONSOLE) return jsc_value_new_string(context, bytes);
-  return NULL;
+  if (kind != ANSWER_JSON && kind != ANSWER_CONSOLE) return NULL;
+  JSStringRef text = JSStringCreateWithUTF8CString(bytes);
+  JSValueRef value = kind == ANSWER_JSON ? JSValueMakeFromJSONString(context, text) : JSValueMakeString(context, text);
+  JSStringRelease(text);
+  return value;
+}
+
+/* Hands one answer to the document's answer function. An exception its code
+ * throws ends there. */
+static void deliver_answer(Document *document, guint8 kind, guint32 target, GVariant *data) {
+  gsize size = 0;
+  const char *bytes = g_variant_get_fixed_array(data, &size, 1);
+  if (kind == ANSWER_JSON && size >= LARGE_JSON_ANSWER) {
+    if (bytes[size - 1] != '\0') return;
+    JSCContext *context = g_object_ref(document->context);
+    JSCValue *answer = g_object_ref(document->answer);
+    JSCValue *value = jsc_value_new_from_json(context, bytes);
+    if (value) {
+      JSCValue *result = jsc_value_function_call(answer, G_TYPE_UINT, (guint)kind, G_TYPE_UINT, target,
+                                                 JSC_TYPE_VALUE, value, G_TYPE_NONE);
+      if (result) g_object_unref(result);
+      g_object_unref(value);
+    }
+    jsc_context_clear_exception(context);
+    g_object_unref(answer);
+    g_object_unref(context);
+    return;
+  }
+  JSGlobalContextRef global = JSGlobalContextRetain(document->global);
+  JSObjectRef answer = document->answer_object;
+  JSValueProtect(global, answer);
+  JSValueRef value = answer_value(global, kind, bytes, size);
+  if (value) {
+    const JSValueRef arguments[3] = {JSValueMakeNumber(global, kind), JSValueMakeNumber(global, target), value};
+    JSValueRef exception = NULL;
+    JSObjectCallAsFunction(global, answer, NULL, 3, arguments, &exception);
+  }
+  JSValueUnprotect(global, answer);
+  JSGlobalContextRelease(global);
 }
 
 /* Answers from the shell, (token, [(kind, target, data)]): each goes to the
@@ -135,21 +176,9 @@ static void deliver_answers(WebKitWebPage *page, GVariant *parameters) {
   GVariant *data = NULL;
   while (g_variant_iter_next(answers, "(yu@ay)", &kind, &target, &data)) {
     Document *document = current_document(page, token);
-    if (document && document->answer) {
-      /* The document may go while its answer runs: hold what the call needs. */
-      JSCContext *context = g_object_ref(document->context);
-      JSCValue *answer = g_object_ref(document->answer);
-      JSCValue *value = answer_value(context, kind, data);
-      if (value) {
-        JSCValue *result = jsc_value_function_call(answer, G_TYPE_UINT, (guint)kind, G_TYPE_UINT, target,
-                                                   JSC_TYPE_VALUE, value, G_TYPE_NONE);
-        if (result) g_object_unref(result);
-        g_object_unref(value);
-      }
-      jsc_context_clear_exception(context);
-      g_object_unref(answer);
-      g_object_unref(context);
-    }
+    /* The document may go while its answer runs: what the call needs is held
+     * for it. */
+    if (document && document->answer) deliver_answer(document, kind, target, data);
     g_variant_unref(data);
   }
   g_variant_iter_free(answers);
@@ -405,8 +434,8 @@ static JSValueRef post_messages(JSContextRef context, JSObjectRef function, JSOb
 static void sender_finalize(JSObjectRef function) { g_free(JSObjectGetPrivate(function)); }
 
 /* The second one-shot function: takes the document's answer function, once.
- * Answers are made and handed over through the engine's GLib interface, which
- * reads a JSON text of megabytes faster than the C one. Variadic: a declared
+ * It is kept both as the engine's GLib interface has it, for large JSON texts,
+ * and as its C interface has it, for every other answer. Variadic: a declared
  * JSCValue parameter makes the engine build an exception for a primitive
  * argument. */
 static void take_answer(GPtrArray *arguments, gpointer data) {
@@ -417,6 +446,23 @@ static void take_answer(GPtrArray *arguments, gpointer data) {
   Document *document = current_document(page, sender->token);
   if (!document || document->answer || jsc_context_get_current() != document->context) return;
   if (!jsc_value_is_object(answer) || !jsc_value_is_function(answer)) return;
+  /* The interfaces share no handle of a value: the function is read back in
+   * C through a property of the window that lives only for these lines. This
+   * runs in the shell's first script, before any page script, and the
+   * property is an own data property: reading it asks no getter. */
+  JSCValue *window = jsc_context_get_global_object(document->context);
+  jsc_value_object_define_property_data(window, ANSWER_HOOK_NAME, JSC_VALUE_PROPERTY_CONFIGURABLE, answer);
+  g_object_unref(window);
+  JSStringRef name = JSStringCreateWithUTF8CString(ANSWER_HOOK_NAME);
+  JSObjectRef global = JSContextGetGlobalObject(document->global);
+  JSValueRef function = JSObjectGetProperty(document->global, global, name, NULL);
+  JSObjectDeleteProperty(document->global, global, name, NULL);
+  JSStringRelease(name);
+  if (!function || !JSValueIsObject(document->global, function) ||
+      !JSObjectIsFunction(document->global, (JSObjectRef)function))
+    return;
+  document->answer_object = (JSObjectRef)function;
+  JSValueProtect(document->global, function);
   document->answer = g_object_ref(answer);
 }
 
