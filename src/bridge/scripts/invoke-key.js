@@ -142,6 +142,12 @@
     return value;
   }
 
+  // A callback identifier as `invoke` makes them: written the same by JSON and
+  // by string concatenation.
+  function isIdentifier(value) {
+    return typeof value === 'number' && value === value >>> 0;
+  }
+
   // Binary values (ArrayBuffer, typed arrays, DataView, Array) go as their
   // bytes; anything else as JSON.
   function encodePayload(payload) {
@@ -225,9 +231,24 @@
   // beside the text, as the scheme sends its body; the script message handler
   // takes a text only, with byte payloads as arrays of numbers.
   function sendOverMessageInterface(message) {
+    const options = message.options;
+    const cmd = message.cmd;
+    const callback = message.callback;
+    const error = message.error;
+    if (channel !== null && options === undefined && typeof cmd === 'string' && isIdentifier(callback) &&
+        isIdentifier(error)) {
+      // The common call, written out: the text the general way below makes
+      // for it, without a replacer called for each of its members.
+      let beside = encodePayload(message.payload).data;
+      if (beside === undefined) {
+        beside = '';
+      }
+      channel('{"cmd":' + stringify(cmd) + ',"callback":' + callback + ',"error":' + error +
+              ',"options":{"customProtocolIpcBlocked":' + customProtocolIpcFailed + '}' + keyMember, beside);
+      return;
+    }
     // Made without prototype, so that nothing a page plants on Object.prototype
     // (toJSON, setters) takes part in building the text.
-    const options = message.options;
     const sentOptions = options ? assign(createObject(null), options) : createObject(null);
     if (options) {
       sentOptions.headers = options.headers
@@ -236,9 +257,9 @@
     }
     sentOptions.customProtocolIpcBlocked = customProtocolIpcFailed;
     const envelope = createObject(null);
-    envelope.cmd = message.cmd;
-    envelope.callback = message.callback;
-    envelope.error = message.error;
+    envelope.cmd = cmd;
+    envelope.callback = callback;
+    envelope.error = error;
     envelope.options = sentOptions;
     let beside;
     if (channel !== null) {

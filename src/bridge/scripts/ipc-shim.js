@@ -65,18 +65,18 @@
     let pending = false;
     // The hook's arguments: the fields, then the payload beside them, a long
     // JSON text as its slices (none ends between the two halves of a
-    // surrogate pair). The list's elements are defined, not set: nothing a
-    // page put on a prototype is asked.
+    // surrogate pair). The list's elements are defined, not set (an array
+    // literal defines its elements too): nothing a page put on a prototype is
+    // asked.
     const sendArguments = (batch, last) => {
+      if (typeof last !== 'string' || last.length <= slice) {
+        return [batch, last];
+      }
       const list = [];
       const add = (value) => {
         defineProperty(list, list.length, { __proto__: null, value, writable: true, enumerable: true, configurable: true });
       };
       add(batch);
-      if (typeof last !== 'string' || last.length <= slice) {
-        add(last);
-        return list;
-      }
       for (let at = 0; at < last.length;) {
         let end = at + slice;
         if (end < last.length) {
