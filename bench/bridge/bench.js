@@ -2,7 +2,8 @@
 // whichever way the shell's calls take there (bench-message.html blocks the
 // "ipc" scheme by its content-security policy). In the floor program it
 // measures the engine's bare round trips, a script message handler answered by
-// its reply and the "ipc" scheme, alternating round by round.
+// its reply, the "ipc" scheme and (small calls only) user messages answered by
+// their reply, alternating round by round.
 //
 // Each round: `calls` small calls one after another and `calls` at once
 // (microseconds per call), then for each size a value answered to the page and
@@ -56,7 +57,17 @@ const schemeFloor = {
   }).then((response) => response.json())
 };
 
-const ways = inShell ? { shell: shellWay } : { 'floor reply': replyFloor, 'floor scheme': schemeFloor };
+// The floor program's user messages, the transport of the shell's frame
+// message channel: small calls only.
+const userMessageFloor = {
+  smallOnly: true,
+  small: () => new Promise((resolve) => window.__FLOOR_USER_MESSAGE__('plugin:app|version', resolve))
+};
+
+const ways = inShell
+  ? { shell: shellWay }
+  : { 'floor reply': replyFloor, 'floor scheme': schemeFloor,
+      ...(typeof window.__FLOOR_USER_MESSAGE__ === 'function' ? { 'floor user msg': userMessageFloor } : {}) };
 
 function payloadOf(kind, size) {
   if (kind === 'json') {
@@ -88,7 +99,7 @@ async function round(way, results) {
     for (const kind of ['bytes', 'json']) {
       const answered = `${kind} answer ${mib}`;
       const sent = `${kind} payload ${mib}`;
-      if (kind === 'bytes' && way.bytes === false) {
+      if (way.smallOnly || (kind === 'bytes' && way.bytes === false)) {
         (results.large[answered] = results.large[answered] || []).push(null);
         (results.large[sent] = results.large[sent] || []).push(null);
         continue;
@@ -106,7 +117,7 @@ async function measure() {
   const results = {};
   for (const [name, way] of Object.entries(ways)) {
     for (let i = 0; i < 50; ++i) await way.small();  // warm up (and settle on the way)
-    await way.answer('json', 1024 * 1024);
+    if (!way.smallOnly) await way.answer('json', 1024 * 1024);
     results[name] = { sequential: [], concurrent: [], large: {} };
   }
   for (let r = 0; r < rounds; ++r) {

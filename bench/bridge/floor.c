@@ -9,7 +9,11 @@
  *   - "scheme": the "ipc" scheme (secure, CORS-enabled, as the app registers
  *     it): a POST is answered with a short JSON text, or with its body's size
  *     when it has one, "ipc://localhost/blob?kind=K&size=N" with a value of N
- *     bytes.
+ *     bytes;
+ *   - "user message": small calls only, over the engine's user messages (the
+ *     transport of the shell's frame message channel), sent by a minimal web
+ *     process extension (floor_extension.c, in floor-extension/ beside this
+ *     program) and answered at once by a reply holding a short text.
  * Usage: bridge-floor URL */
 #include <gtk/gtk.h>
 #include <stdlib.h>
@@ -116,10 +120,29 @@ static gboolean message(WebKitUserContentManager *manager, JSCValue *value, WebK
   return TRUE;
 }
 
+static gboolean user_message(WebKitWebView *view, WebKitUserMessage *message, gpointer unused) {
+  if (g_strcmp0(webkit_user_message_get_name(message), "floor") != 0) return FALSE;
+  webkit_user_message_send_reply(message, webkit_user_message_new("floor", g_variant_new_string("\"0.1.0\"")));
+  return TRUE;
+}
+
+/* The floor's web process extension, in floor-extension/ beside the program. */
+static char *extension_directory(void) {
+  char *program = g_file_read_link("/proc/self/exe", NULL);
+  char *dir = program ? g_path_get_dirname(program) : g_strdup(".");
+  char *extensions = g_build_filename(dir, "floor-extension", NULL);
+  g_free(dir);
+  g_free(program);
+  return extensions;
+}
+
 int main(int argc, char **argv) {
   gtk_init(&argc, &argv);
   if (argc < 2) return 2;
   WebKitWebContext *context = webkit_web_context_new();
+  char *extensions = extension_directory();
+  webkit_web_context_set_web_extensions_directory(context, extensions);
+  g_free(extensions);
   webkit_web_context_register_uri_scheme(context, "ipc", scheme, NULL, NULL);
   WebKitSecurityManager *security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "ipc");
@@ -130,6 +153,7 @@ int main(int argc, char **argv) {
   WebKitWebView *view = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, NULL));
   g_signal_connect(manager, "script-message-with-reply-received::ipc", G_CALLBACK(message), NULL);
+  g_signal_connect(view, "user-message-received", G_CALLBACK(user_message), NULL);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, "ipc", NULL);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));

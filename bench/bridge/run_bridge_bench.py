@@ -7,7 +7,10 @@ Programs, launched in turn in every run (the order reversed every other run, so
 that a change in the machine's load falls on all of them):
   floor            bare WebKitGTK: a script message handler answered by its
                    reply ("floor reply", the engine's fastest round trip) and
-                   the "ipc" scheme ("floor scheme"), alternating round by round
+                   the "ipc" scheme ("floor scheme"), and for small calls the
+                   engine's user messages from a minimal web process extension
+                   answered by their reply ("floor user msg", the transport of
+                   the shell's frame message channel), alternating round by round
   shell default    the shell's own first way (on Linux the frame message channel)
   shell scheme     the "ipc" scheme forced first (LOMIRA_TEST_BRIDGE_WAY=scheme)
   shell message    the message interface after the scheme failed (scheme forced
@@ -38,6 +41,8 @@ def launch(xserver, server, program, calls, rounds):
     app = App(xserver, url if start_env else None, binary=binary, args=() if start_env else (url,), env=env)
     try:
         report = server.wait_report(timeout=900)
+    except TimeoutError:
+        raise RuntimeError(f"{binary.name} {page} {env}: no report from the page in 900 s") from None
     finally:
         app.close()
     if "error" in report:
@@ -95,7 +100,7 @@ def main():
         server.close()
         xserver.close()
 
-    rows = ["floor reply", "floor scheme", "shell default", "shell scheme", "shell message"]
+    rows = ["floor reply", "floor scheme", "floor user msg", "shell default", "shell scheme", "shell message"]
 
     def median(values):
         # A way that cannot carry a kind of value reports null for it.
@@ -126,6 +131,9 @@ def main():
     print("default / best floor throughput (goal >= 0.90): " + ", ".join(
         f"{c} {d['large'][c] / max(x for x in (fr['large'][c], fs['large'][c]) if x is not None):.2f}"
         for c in columns))
+    fu = med["floor user msg"]
+    print(f"default / floor user msg (the channel's own transport): sequential "
+          f"{d['sequential'] / fu['sequential']:.2f}, concurrent {d['concurrent'] / fu['concurrent']:.2f}")
     print(f"shell scheme / floor scheme: sequential {ss['sequential'] / fs['sequential']:.2f}, "
           f"concurrent {ss['concurrent'] / fs['concurrent']:.2f} (goal <= 1.15)")
 
