@@ -142,6 +142,12 @@
     return value;
   }
 
+  // The payload as the frame message channel carries it beside the text.
+  function payloadBeside(payload) {
+    const data = encodePayload(payload).data;
+    return data === undefined ? '' : data;
+  }
+
   // A callback identifier as `invoke` makes them: written the same by JSON and
   // by string concatenation.
   function isIdentifier(value) {
@@ -239,12 +245,9 @@
         isIdentifier(error)) {
       // The common call, written out: the text the general way below makes
       // for it, without a replacer called for each of its members.
-      let beside = encodePayload(message.payload).data;
-      if (beside === undefined) {
-        beside = '';
-      }
       channel('{"cmd":' + stringify(cmd) + ',"callback":' + callback + ',"error":' + error +
-              ',"options":{"customProtocolIpcBlocked":' + customProtocolIpcFailed + '}' + keyMember, beside);
+              ',"options":{"customProtocolIpcBlocked":' + customProtocolIpcFailed + '}' + keyMember,
+              payloadBeside(message.payload));
       return;
     }
     // Made without prototype, so that nothing a page plants on Object.prototype
@@ -263,10 +266,7 @@
     envelope.options = sentOptions;
     let beside;
     if (channel !== null) {
-      beside = encodePayload(message.payload).data;
-      if (beside === undefined) {
-        beside = '';
-      }
+      beside = payloadBeside(message.payload);
     } else {
       envelope.payload = isBinary(message.payload)
         ? apply(arrayFrom, NativeArray, [bytesOf(message.payload)])
