@@ -14,6 +14,16 @@ const rounds = Number(params.get('rounds') || 5);
 const sizes = (params.get('sizes') || `${1024 * 1024},${16 * 1024 * 1024}`).split(',').map(Number);
 const inShell = typeof window.__SHELL_INTERNALS__ === 'object';
 
+// Where the page is, posted every 10 s, so that a launch that stops reporting
+// says which way, round and step it stopped in (and, one after another, how
+// many calls were answered).
+const progress = { way: '', round: -1, step: 'start', answered: 0 };
+setInterval(() => fetch('/report', { method: 'POST', body: JSON.stringify({ progress }) }), 10000);
+function at(step) {
+  progress.step = step;
+  progress.answered = 0;
+}
+
 function letters(size) {
   return 'abcdefghijklmnopqrstuvwxyz'.repeat(Math.ceil(size / 26)).slice(0, size);
 }
@@ -86,10 +96,15 @@ async function throughput(promise, size, expected) {
 }
 
 async function round(way, results) {
+  at('sequential');
   let t0 = performance.now();
-  for (let i = 0; i < calls; ++i) await way.small();
+  for (let i = 0; i < calls; ++i) {
+    await way.small();
+    progress.answered = i + 1;
+  }
   results.sequential.push(((performance.now() - t0) * 1000) / calls);
 
+  at('concurrent');
   t0 = performance.now();
   await Promise.all(Array.from({ length: calls }, way.small));
   results.concurrent.push(((performance.now() - t0) * 1000) / calls);
@@ -104,9 +119,11 @@ async function round(way, results) {
         (results.large[sent] = results.large[sent] || []).push(null);
         continue;
       }
+      at(answered);
       (results.large[answered] = results.large[answered] || []).push(
         await throughput(() => way.answer(kind, size), size, (v) => sizeOf(v) === way.answerSize(kind, size)));
       const payload = payloadOf(kind, size);
+      at(sent);
       (results.large[sent] = results.large[sent] || []).push(
         await throughput(() => way.send(payload), size, (n) => Number(n) >= size));
     }
@@ -116,12 +133,16 @@ async function round(way, results) {
 async function measure() {
   const results = {};
   for (const [name, way] of Object.entries(ways)) {
+    progress.way = name;
+    at('warm-up');
     for (let i = 0; i < 50; ++i) await way.small();  // warm up (and settle on the way)
     if (!way.smallOnly) await way.answer('json', 1024 * 1024);
     results[name] = { sequential: [], concurrent: [], large: {} };
   }
   for (let r = 0; r < rounds; ++r) {
     for (const [name, way] of Object.entries(ways)) {
+      progress.way = name;
+      progress.round = r;
       await round(way, results[name]);
     }
   }

@@ -23,9 +23,11 @@ quartile of the small calls beside them.
 With --cpus LIST (e.g. "0") every process is kept on those CPUs.
 Usage: run_bridge_bench.py BUILD_DIR [RUNS] [CALLS] [--rounds R] [--cpus LIST]
 """
+import json
 import os
 import statistics
 import sys
+import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -35,14 +37,29 @@ from harness import App, PageServer, XServer  # noqa: E402
 SCHEME_FIRST = {"LOMIRA_TEST_BRIDGE_WAY": "scheme"}
 
 
+# A launch whose page has not moved on for this long has stopped.
+STALLED_AFTER = 120
+
+
 def launch(xserver, server, program, calls, rounds):
     binary, page, env, start_env = program
     url = server.url(f"{page}?calls={calls}&rounds={rounds}")
     app = App(xserver, url if start_env else None, binary=binary, args=() if start_env else (url,), env=env)
+    # The page posts where it is every 10 s, and its figures at the end.
+    last, moved = None, time.monotonic()
     try:
-        report = server.wait_report(timeout=900)
-    except TimeoutError:
-        raise RuntimeError(f"{binary.name} {page} {env}: no report from the page in 900 s") from None
+        while True:
+            try:
+                report = server.wait_report(timeout=5)
+            except TimeoutError:
+                report = None
+            if report is not None and "progress" not in report:
+                break
+            if report is not None and report["progress"] != last:
+                last, moved = report["progress"], time.monotonic()
+            if time.monotonic() - moved > STALLED_AFTER:
+                raise RuntimeError(f"{binary.name} {page} {env}: the page stopped for {STALLED_AFTER} s; "
+                                   f"last seen {json.dumps(last)}")
     finally:
         app.close()
     if "error" in report:
