@@ -32,7 +32,7 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parents[1] / "tests" / "e2e"))
-from harness import App, PageServer, XServer  # noqa: E402
+from harness import App, PageServer, XServer, alternating  # noqa: E402
 
 SCHEME_FIRST = {"LOMIRA_TEST_BRIDGE_WAY": "scheme"}
 
@@ -101,18 +101,16 @@ def main():
     xserver = XServer()
     server = PageServer(root=HERE)
     try:
-        for run in range(runs):
-            order = list(programs) if run % 2 == 0 else list(reversed(programs))
-            for name in order:
-                load.append(os.getloadavg()[0])
-                for way, r in launch(xserver, server, programs[name], calls, rounds).items():
-                    key = way if name == "floor" else name
-                    s = samples.setdefault(key, {"sequential": [], "concurrent": [], "large": {}})
-                    s["sequential"] += r["sequential"]
-                    s["concurrent"] += r["concurrent"]
-                    for column, values in r["large"].items():
-                        s["large"].setdefault(column, []).extend(values)
-            print(f"run {run + 1}/{runs} done", file=sys.stderr)
+        for run, name in alternating(programs, runs):
+            load.append(os.getloadavg()[0])
+            for way, r in launch(xserver, server, programs[name], calls, rounds).items():
+                key = way if name == "floor" else name
+                s = samples.setdefault(key, {"sequential": [], "concurrent": [], "large": {}})
+                s["sequential"] += r["sequential"]
+                s["concurrent"] += r["concurrent"]
+                for column, values in r["large"].items():
+                    s["large"].setdefault(column, []).extend(values)
+            print(f"run {run + 1}/{runs}: {name} done", file=sys.stderr)
     finally:
         server.close()
         xserver.close()

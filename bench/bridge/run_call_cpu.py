@@ -20,7 +20,7 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parents[1] / "tests" / "e2e"))
-from harness import App, PageServer, XServer  # noqa: E402
+from harness import App, PageServer, XServer, alternating  # noqa: E402
 
 
 def processes(ui_pid):
@@ -70,31 +70,29 @@ def main():
     xserver = XServer()
     server = PageServer(root=HERE)
     try:
-        for run in range(runs):
-            order = list(programs) if run % 2 == 0 else list(reversed(programs))
-            for name in order:
-                binary, start_env = programs[name]
-                url = server.url(f"sequential.html?calls={calls}")
-                app = App(xserver, url if start_env else None, binary=binary, args=() if start_env else (url,))
-                try:
-                    server.wait_report(timeout=120)
-                    before = counts(app.proc.pid)
-                    report = server.wait_report(timeout=900)
-                    after = counts(app.proc.pid)
-                finally:
-                    app.close()
-                measured = calls - 1000
-                wall[name].append(statistics.median(report["blocks"][1:]))
-                per_cpu, per_fault = collections.Counter(), collections.Counter()
-                for key, (thread, run_ns, minflt) in after.items():
-                    if key in before:
-                        group = f"{key[0]}: {thread}"
-                        per_cpu[group] += (run_ns - before[key][1]) / measured / 1000
-                        per_fault[group] += (minflt - before[key][2]) / measured
-                for group in per_cpu:
-                    cpu[name][group].append(per_cpu[group])
-                    faults[name][group].append(per_fault[group])
-            print(f"run {run + 1}/{runs} done", file=sys.stderr)
+        for run, name in alternating(programs, runs):
+            binary, start_env = programs[name]
+            url = server.url(f"sequential.html?calls={calls}")
+            app = App(xserver, url if start_env else None, binary=binary, args=() if start_env else (url,))
+            try:
+                server.wait_report(timeout=120)
+                before = counts(app.proc.pid)
+                report = server.wait_report(timeout=900)
+                after = counts(app.proc.pid)
+            finally:
+                app.close()
+            measured = calls - 1000
+            wall[name].append(statistics.median(report["blocks"][1:]))
+            per_cpu, per_fault = collections.Counter(), collections.Counter()
+            for key, (thread, run_ns, minflt) in after.items():
+                if key in before:
+                    group = f"{key[0]}: {thread}"
+                    per_cpu[group] += (run_ns - before[key][1]) / measured / 1000
+                    per_fault[group] += (minflt - before[key][2]) / measured
+            for group in per_cpu:
+                cpu[name][group].append(per_cpu[group])
+                faults[name][group].append(per_fault[group])
+            print(f"run {run + 1}/{runs}: {name} done", file=sys.stderr)
     finally:
         server.close()
         xserver.close()

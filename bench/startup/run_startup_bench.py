@@ -15,7 +15,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "e2e"))
-from harness import XServer, PageServer  # noqa: E402
+from harness import XServer, PageServer, alternating  # noqa: E402
 
 
 def rss_kb(pid):
@@ -65,11 +65,8 @@ def main():
     try:
         for _, cmd, e in programs:
             measure(cmd, e, server)  # warm the caches
-        # The two take turns, the order reversed every other run, so that a
-        # change in the machine's speed falls on both.
-        for run in range(runs):
-            for name, cmd, e in (programs if run % 2 == 0 else programs[::-1]):
-                samples[name].append(measure(cmd, e, server))
+        for _, (name, cmd, e) in alternating(programs, runs):
+            samples[name].append(measure(cmd, e, server))
         results = {name: [statistics.median(s[i] for s in taken) for i in range(3)] for name, taken in samples.items()}
     finally:
         server.close()

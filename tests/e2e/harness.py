@@ -23,6 +23,16 @@ TESTSHELL = BUILD_DIR / "lomira-ai-testshell"
 PRODUCT = BUILD_DIR / "lomira-ai"
 
 
+def alternating(programs, runs):
+    """(run, program) for `runs` runs of every program in turn, the order
+    reversed every other run, so that a change in the machine's speed falls on
+    all of them alike."""
+    programs = list(programs)
+    for run in range(runs):
+        for program in programs if run % 2 == 0 else programs[::-1]:
+            yield run, program
+
+
 def _sanitizer():
     """The sanitizer the build under test was made with, or None."""
     try:
