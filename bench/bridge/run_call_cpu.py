@@ -60,6 +60,9 @@ def main():
     build = Path(sys.argv[1]).resolve()
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 4
     calls = int(sys.argv[3]) if len(sys.argv) > 3 else 10000
+    calls = -(-calls // 1000) * 1000  # the page makes whole blocks of 1,000
+    if calls < 2000:
+        sys.exit("CALLS must be at least 2000: the first 1,000 are the warm-up")
     programs = {
         "floor user msg": (build / "bench" / "bridge" / "bridge-floor", False),
         "shell default": (build / "lomira-ai-testshell", True),
