@@ -3,6 +3,23 @@
 import type { ArgsOf, Command, ResultOf } from './commands.js';
 import type { ChannelReference } from './types.js';
 
+declare global {
+  interface SymbolConstructor {
+    /** The method that `using` calls at the end of its block. */
+    readonly dispose: unique symbol;
+    /** The method that `await using` calls at the end of its block. */
+    readonly asyncDispose: unique symbol;
+  }
+}
+
+// Browsers without explicit resource management get the symbols by the names
+// that compilers lowering `using` look for (Symbol.for("Symbol.dispose")).
+for (const name of ['dispose', 'asyncDispose'] as const) {
+  if (typeof Symbol[name] !== 'symbol') {
+    Object.defineProperty(Symbol, name, { value: Symbol.for(`Symbol.${name}`) });
+  }
+}
+
 /** The text with which every call rejects outside the lomira-ai desktop app. */
 export const NOT_DESKTOP_MESSAGE = 'This page is not running inside the lomira-ai desktop app.';
 
@@ -25,27 +42,79 @@ function findBridge(): Bridge | undefined {
   return bridge as Bridge;
 }
 
+/** @internal The bridge object of the page's current document, if any (a key for per-document state). */
+export function currentBridge(): object | undefined {
+  return findBridge();
+}
+
 /** True when the page runs inside the lomira-ai desktop app; false in an ordinary browser. */
 export function isDesktop(): boolean {
   return findBridge() !== undefined;
 }
 
 /**
+ * What went wrong, read from the shell's fixed error texts:
+ *
+ * - "not-desktop": the page is not in the desktop app ({@link NOT_DESKTOP_MESSAGE}).
+ * - "refused": the app does not grant the command to this page
+ *   ("Command plugin:window|set_title not allowed by ACL").
+ * - "invalid-args": an argument is missing or of the wrong type
+ *   ("invalid args `label` for command `title`: …", "invalid channel value …"),
+ *   or the library refused a value before sending it (an event name of the app's).
+ * - "unknown-resource": a resource id that this page does not hold, or of another kind
+ *   ("The resource id 7 is invalid.").
+ * - "not-found": no such window, web view, directory or command
+ *   ("window not found", "webview not found", "unknown path",
+ *   "Command register_listener not found", "plugin tray not found").
+ * - "unsupported": granted, but not part of this build
+ *   ("from_bytes is only supported when the build includes the ICO or PNG image-decoding feature").
+ * - "other": anything else ("path does not have a parent", "menu error: …", "runtime error: …").
+ */
+export type ShellErrorKind =
+  | 'not-desktop'
+  | 'refused'
+  | 'invalid-args'
+  | 'unknown-resource'
+  | 'not-found'
+  | 'unsupported'
+  | 'other';
+
+const KINDS: ReadonlyArray<[RegExp, ShellErrorKind]> = [
+  [/^Command \S+ not allowed by ACL$/, 'refused'],
+  [/^invalid args `|^invalid channel value/, 'invalid-args'],
+  [/^The resource id \d+ is invalid\.$/, 'unknown-resource'],
+  [/^(window|webview|data) not found$|^unknown path$|^plugin \S+ not found$|^Command \S+ not found$/, 'not-found'],
+  [/ is only supported when the build includes /, 'unsupported'],
+];
+
+/** The kind of a shell error text. */
+export function errorKind(message: string): ShellErrorKind {
+  if (message === NOT_DESKTOP_MESSAGE) return 'not-desktop';
+  for (const [pattern, kind] of KINDS) if (pattern.test(message)) return kind;
+  return 'other';
+}
+
+/**
  * A failed call. `message` is the shell's error text exactly as it sent it
  * (for example "window not found", or "Command plugin:window|set_title not
  * allowed by ACL"); outside the desktop app it is {@link NOT_DESKTOP_MESSAGE}.
+ * `kind` says what went wrong without matching texts.
  */
 export class ShellError extends Error {
   /** The command text of the call that failed. */
   readonly command: string;
   /** The error value as the shell sent it (a string for every error of this build). */
   readonly value: unknown;
+  /** What went wrong, derived from the text. */
+  readonly kind: ShellErrorKind;
 
-  constructor(command: string, value: unknown) {
+  /** `kind` is derived from the text unless given (the library's own refusals give it). */
+  constructor(command: string, value: unknown, kind?: ShellErrorKind) {
     super(typeof value === 'string' ? value : describe(value));
     this.name = 'ShellError';
     this.command = command;
     this.value = value;
+    this.kind = kind ?? errorKind(this.message);
   }
 }
 
@@ -125,12 +194,22 @@ export class Channel<T = unknown> {
   #waiting = new Map<number, T>();
   #endAt: number | undefined;
   #closed = false;
-  #bridge: Bridge;
+  #bridge: Bridge | undefined;
 
+  /**
+   * Outside the desktop app the channel is made closed (its `id` is -1): it
+   * never receives anything, and the call it is passed to rejects with the
+   * not-desktop {@link ShellError} like every call there.
+   */
   constructor(onmessage?: (message: T) => void) {
-    this.#bridge = requireBridge('channel');
+    this.#bridge = findBridge();
     this.#onmessage = onmessage;
-    this.id = this.#bridge.transformCallback((packet: ChannelPacket<T>) => this.#receive(packet));
+    if (this.#bridge) {
+      this.id = this.#bridge.transformCallback((packet: ChannelPacket<T>) => this.#receive(packet));
+    } else {
+      this.id = -1;
+      this.#closed = true;
+    }
   }
 
   /** Receives each value in order; values that arrive before a handler is set wait for it. */
@@ -152,7 +231,12 @@ export class Channel<T = unknown> {
     if (this.#closed) return;
     this.#closed = true;
     this.#waiting.clear();
-    this.#bridge.unregisterCallback(this.id);
+    this.#bridge?.unregisterCallback(this.id);
+  }
+
+  /** Same as close(), for `using`. */
+  [Symbol.dispose](): void {
+    this.close();
   }
 
   /** The reference by which a command argument names this channel. */
@@ -162,6 +246,9 @@ export class Channel<T = unknown> {
 
   #receive(packet: ChannelPacket<T>): void {
     if (this.#closed || !packet || typeof packet.index !== 'number') return;
+    if (packet.end !== true && packet.index >= this.#next && !this.#waiting.has(packet.index)) {
+      for (const observer of observers.get(this) ?? []) observer(packet.message);
+    }
     if (packet.end === true) {
       this.#endAt = packet.index;
     } else if (packet.index >= this.#next) {
@@ -201,23 +288,76 @@ function reportUncaught(error: unknown): void {
   }
 }
 
+// Observers of a channel's messages as they arrive (in arrival order, before
+// delivery): the menu module learns from them which item a popup chose.
+const observers = new WeakMap<Channel<any>, Set<(message: unknown) => void>>();
+
+/** @internal Calls `observer` with each message the channel receives; returns the function that stops it. */
+export function observeChannel(channel: Channel<any>, observer: (message: unknown) => void): () => void {
+  let set = observers.get(channel);
+  if (!set) observers.set(channel, (set = new Set()));
+  set.add(observer);
+  return () => set.delete(observer);
+}
+
 // ---- resources --------------------------------------------------------------
+
+// Resource ids the page can no longer reach (their object was garbage
+// collected) are released; see Resource.releaseWhenDropped.
+const unreachable =
+  typeof FinalizationRegistry === 'function'
+    ? new FinalizationRegistry<number>((rid) => {
+        if (findBridge()) invoke('plugin:resources|close', { rid }).catch(() => undefined);
+      })
+    : undefined;
 
 /**
  * A native object the shell holds for the page (an image, a menu, a menu
  * item), named by its resource id. It lives until close() or the end of the
  * app; a resource id is valid only in the page that received it.
+ *
+ * Resources are disposable: `await using image = await Image.new(…)` (or
+ * `using`) closes the resource at the end of the block. `await using` needs
+ * TypeScript 5.2 or later with the "esnext.disposable" library (or a bundler
+ * that lowers it, such as esbuild); the symbols are provided where the
+ * browser lacks them.
  */
 export class Resource {
   /** The resource id. */
   readonly rid: number;
+  #closed = false;
 
   constructor(rid: number) {
     this.rid = rid;
   }
 
-  /** Releases the shell's object. Closing an id twice rejects with "The resource id N is invalid.". */
+  /**
+   * Releases the shell's object. Closing an id twice rejects with "The
+   * resource id N is invalid." (kind "unknown-resource").
+   */
   async close(): Promise<void> {
+    this.#closed = true;
+    unreachable?.unregister(this);
     await invoke('plugin:resources|close', { rid: this.rid });
+  }
+
+  /** Closes the resource unless this object already closed it (for `await using`). */
+  async [Symbol.asyncDispose](): Promise<void> {
+    if (!this.#closed) await this.close();
+  }
+
+  /** Starts closing the resource (for `using`); a failure is reported as an uncaught error. */
+  [Symbol.dispose](): void {
+    if (!this.#closed) this.close().catch(reportUncaught);
+  }
+
+  /**
+   * @internal Releases the resource id once the object is garbage-collected
+   * (unless it was closed before). Only for objects whose id the library
+   * alone hands out, such as a menu's children read with items().
+   */
+  static releaseWhenDropped<R extends Resource>(resource: R): R {
+    unreachable?.register(resource, resource.rid, resource);
+    return resource;
   }
 }

@@ -1,7 +1,7 @@
 // Native menus: context menus shown over the window, the app's menu bar, and
 // the items in them, one class per kind. Every object is a resource the shell
 // holds for the page; an item's action runs when the user chooses it.
-import { Channel, invoke, Resource } from './core.js';
+import { Channel, currentBridge, invoke, observeChannel, Resource } from './core.js';
 import { Image } from './image.js';
 import type {
   AboutDetails,
@@ -98,20 +98,50 @@ export interface PopupOptions {
 /** Anything a menu can contain. */
 export type MenuChild = MenuItem | CheckMenuItem | IconMenuItem | PredefinedMenuItem | Submenu;
 
+/**
+ * The children items() read: an array that is also disposable, so that
+ * `await using children = await menu.items()` closes every one of them at
+ * the end of the block.
+ */
+export type MenuChildren = MenuChild[] & {
+  [Symbol.asyncDispose](): Promise<void>;
+  [Symbol.dispose](): void;
+};
+
 // ---- conversions ------------------------------------------------------------
 
-let silent: Channel<string> | undefined;
+// While a popup is open, the first activation that reaches any of the
+// library's menu channels is its choice.
+let choosing: ((id: string) => void) | undefined;
+const observed = new WeakSet<Channel<string>>();
 
-// Objects created without an action still name a channel: one quiet channel
-// per page serves them all.
-function silentChannel(): Channel<string> {
-  if (!silent || silent.closed) silent = new Channel<string>(() => undefined);
-  return silent;
+function watched(channel: Channel<string>): Channel<string> {
+  if (!observed.has(channel)) {
+    observed.add(channel);
+    observeChannel(channel, (id) => {
+      if (typeof id === 'string') choosing?.(id);
+    });
+  }
+  return channel;
 }
 
-function channelFor(action: MenuAction | undefined): Channel<string> | undefined {
-  if (action === undefined) return undefined;
-  return action instanceof Channel ? action : new Channel<string>(action);
+const silent = new WeakMap<object, Channel<string>>();
+
+// Objects created without an action still name a channel (so that a popup
+// learns when they are chosen): one quiet channel per page serves them all.
+function silentChannel(): Channel<string> {
+  const bridge = currentBridge();
+  let channel = bridge && silent.get(bridge);
+  if (!channel || channel.closed) {
+    channel = watched(new Channel<string>(() => undefined));
+    if (bridge) silent.set(bridge, channel);
+  }
+  return channel;
+}
+
+function channelFor(action: MenuAction | undefined): Channel<string> {
+  if (action === undefined) return silentChannel();
+  return watched(action instanceof Channel ? action : new Channel<string>(action));
 }
 
 function iconToWire(icon: MenuIcon): ItemIcon {
@@ -140,7 +170,7 @@ function entryToWire(entry: MenuEntry): ItemSpec {
   // check item, icon item, submenu, plain item. So does this conversion.
   const common = { text: entry.text, id: entry.id, enabled: entry.enabled };
   const item = entry as CheckMenuItemOptions & IconMenuItemOptions & SubmenuOptions & { text: string };
-  const leaf = () => ({ ...common, accelerator: item.accelerator, handler: channelFor(item.action)?.toJSON() });
+  const leaf = () => ({ ...common, accelerator: item.accelerator, handler: channelFor(item.action).toJSON() });
   if (item.checked !== undefined) return { ...leaf(), checked: item.checked };
   if (item.icon !== undefined) return { ...leaf(), icon: iconToWire(item.icon) };
   if (item.items !== undefined) return { ...common, items: item.items.map(entryToWire) };
@@ -155,8 +185,16 @@ function windowLabel(window: string | { label: string } | undefined): string | u
   return typeof window === 'string' || window === undefined ? window : window.label;
 }
 
-/** The object a [rid, id, kind] triple names. */
+/**
+ * The object a [rid, id, kind] triple names. The shell registers a new
+ * resource id each time it hands an object out; the id is released when the
+ * object is closed, disposed or garbage-collected.
+ */
 function fromTriple([rid, id, kind]: ItemTriple): MenuObject {
+  return Resource.releaseWhenDropped(objectOf(rid, id, kind));
+}
+
+function objectOf(rid: number, id: string, kind: MenuKind): MenuObject {
   switch (kind) {
     case 'Menu':
       return new Menu(rid, id);
@@ -175,7 +213,7 @@ function fromTriple([rid, id, kind]: ItemTriple): MenuObject {
 
 async function create(kind: MenuKind, options: NewItemOptions, action?: MenuAction): Promise<ItemPair> {
   const own = typeof action === 'function' ? channelFor(action) : undefined;
-  const handler = (own ?? (action as Channel<string> | undefined) ?? silentChannel()).toJSON();
+  const handler = (own ?? channelFor(action)).toJSON();
   try {
     return await invoke('plugin:menu|new', { kind, options, handler });
   } catch (error) {
@@ -228,10 +266,20 @@ export abstract class MenuContainer extends MenuObject {
     return triple ? (fromTriple(triple) as MenuChild) : null;
   }
 
-  /** The direct children in display order (each call hands out new resource ids). */
-  async items(): Promise<MenuChild[]> {
+  /**
+   * The direct children in display order. Each call hands out new resource
+   * ids (the shell's rule); the library releases each one when its object is
+   * closed, disposed (`using`) or garbage-collected, so reading children
+   * does not pile up ids.
+   */
+  async items(): Promise<MenuChildren> {
     const triples = await invoke('plugin:menu|items', { rid: this.rid, kind: this.kind });
-    return triples.map((triple) => fromTriple(triple) as MenuChild);
+    const children = triples.map((triple) => fromTriple(triple) as MenuChild);
+    const closeAll = () => Promise.all(children.map((child) => child[Symbol.asyncDispose]())).then(() => undefined);
+    return Object.defineProperties(children, {
+      [Symbol.asyncDispose]: { value: closeAll },
+      [Symbol.dispose]: { value: () => children.forEach((child) => child[Symbol.dispose]()) },
+    }) as MenuChildren;
   }
 
   /** The first direct child with this item id (submenus are not searched); null when there is none. */
@@ -241,13 +289,37 @@ export abstract class MenuContainer extends MenuObject {
   }
 
   /**
-   * Shows the menu as a context menu and resolves once it has closed, chosen
-   * from or dismissed. A chosen item's action runs as well. Over a window
-   * that does not exist nothing is shown and the promise resolves at once.
+   * Shows the menu as a context menu and resolves once it has closed: with
+   * the chosen item's id, or null when the menu was dismissed. The chosen
+   * item's action (and a check item's flip) has run before the promise
+   * resolves. Built-in items (Copy, CloseWindow, …) report nothing, so
+   * choosing one resolves null too. Over a window that does not exist
+   * nothing is shown and the promise resolves null at once.
+   *
+   * `at` is in the window's content area, from its top-left corner (the
+   * page's top-left when the web view fills the window, as in this app):
+   * logical units by default, the same as a mouse event's clientX/clientY;
+   * with `unit: 'physical'`, physical pixels. Without `at` the menu opens at
+   * the mouse pointer.
    */
-  async popup(options: PopupOptions = {}): Promise<void> {
+  async popup(options: PopupOptions = {}): Promise<string | null> {
     const { at } = options;
     const window = windowLabel(options.window);
+    let chosen: string | null = null;
+    const outer = choosing;
+    choosing = (id) => {
+      chosen ??= id;
+      outer?.(id);
+    };
+    try {
+      await this.#show(window, at);
+    } finally {
+      choosing = outer;
+    }
+    return chosen;
+  }
+
+  async #show(window: string | undefined, at: PopupPosition | undefined): Promise<void> {
     await invoke('plugin:menu|popup', {
       rid: this.rid,
       kind: this.kind,
@@ -280,7 +352,7 @@ export class Menu extends MenuContainer {
   /** Makes this menu the app's menu bar; resolves with the menu it replaced, if any. */
   async setAsAppMenu(): Promise<Menu | null> {
     const previous = await invoke('plugin:menu|set_as_app_menu', { rid: this.rid });
-    return previous ? new Menu(previous[0], previous[1]) : null;
+    return previous ? Resource.releaseWhenDropped(new Menu(previous[0], previous[1])) : null;
   }
 
   /**
@@ -294,7 +366,7 @@ export class Menu extends MenuContainer {
       'plugin:menu|set_as_window_menu',
       label === undefined ? { rid: this.rid } : { rid: this.rid, window: label }
     );
-    return previous ? new Menu(previous[0], previous[1]) : null;
+    return previous ? Resource.releaseWhenDropped(new Menu(previous[0], previous[1])) : null;
   }
 }
 

@@ -1,8 +1,8 @@
 // The app's windows: the page's own window, its state and geometry, and the
 // built-in window events.
-import { currentLabels, invoke } from './core.js';
-import { listen, once } from './event.js';
-import type { BuiltinEvents, EventCallback, ShellEvent, UnlistenFn } from './event.js';
+import { currentLabels, invoke, ShellError } from './core.js';
+import { listenAny, onceAny } from './event.js';
+import type { BuiltinEvents, EventCallback, ListenFunction, ShellEvent, UnlistenFn } from './event.js';
 import type { Monitor, PhysicalPosition, PhysicalSize, Theme } from './types.js';
 
 /** A window of the app, named by its label (the app's one window is "main"). */
@@ -86,18 +86,34 @@ export class Window {
     await invoke('plugin:window|internal_toggle_maximize', { label: this.label });
   }
 
-  /** Listens for an event addressed to this window (the built-in window events are). */
-  listen<E extends keyof BuiltinEvents>(event: E, handler: EventCallback<BuiltinEvents[E]>): Promise<UnlistenFn>;
-  listen<T = unknown>(event: string, handler: EventCallback<T>): Promise<UnlistenFn>;
-  listen(event: string, handler: EventCallback<unknown>): Promise<UnlistenFn> {
-    return listen(event, handler, { target: { kind: 'Window', label: this.label } });
-  }
+  /**
+   * Listens for an event addressed to this window: the built-in window events
+   * (resize, move, focus, …), `emit` (addressed to everyone), and `emitTo` a
+   * Window, WebviewWindow or AnyLabel target with this window's label; not
+   * `emitTo` a Webview target. The global `listen` (target Any) hears every
+   * emission of the name.
+   *
+   * "shell://close-requested" is not taken here (it rejects with kind
+   * "invalid-args"): a close-requested listener on the window keeps the
+   * window open, so that is asked for explicitly with
+   * `onCloseRequested(handler, { preventClose: true })`.
+   */
+  readonly listen: WindowListen = ((event: string, handler: EventCallback<unknown>) =>
+    this.#targeted(event, handler, listenAny)) as WindowListen;
 
   /** Like {@link Window.listen}, for the first event only. */
-  once<E extends keyof BuiltinEvents>(event: E, handler: EventCallback<BuiltinEvents[E]>): Promise<UnlistenFn>;
-  once<T = unknown>(event: string, handler: EventCallback<T>): Promise<UnlistenFn>;
-  once(event: string, handler: EventCallback<unknown>): Promise<UnlistenFn> {
-    return once(event, handler, { target: { kind: 'Window', label: this.label } });
+  readonly once: WindowListen = ((event: string, handler: EventCallback<unknown>) =>
+    this.#targeted(event, handler, onceAny)) as WindowListen;
+
+  async #targeted(event: string, handler: EventCallback<unknown>, how: typeof listenAny): Promise<UnlistenFn> {
+    if (event === 'shell://close-requested') {
+      throw new ShellError(
+        'plugin:event|listen',
+        'a window listener for "shell://close-requested" would keep the window open: use onCloseRequested(handler), with { preventClose: true } to keep it open',
+        'invalid-args'
+      );
+    }
+    return how(event, handler, { target: { kind: 'Window', label: this.label } });
   }
 
   /** The window was resized; the payload is the new inner size. */
@@ -108,7 +124,11 @@ export class Window {
   onMoved(handler: EventCallback<PhysicalPosition>): Promise<UnlistenFn> {
     return this.listen('shell://move', handler);
   }
-  /** The window gained (true) or lost (false) the focus. */
+  /**
+   * The window gained (true) or lost (false) the focus. The payload is this
+   * library's: the built-in events it listens to, "shell://focus" and
+   * "shell://blur", carry null.
+   */
   async onFocusChanged(handler: EventCallback<boolean>): Promise<UnlistenFn> {
     const relay = (focused: boolean) => (e: ShellEvent<null>) => handler({ ...e, payload: focused });
     const stopFocus = await this.listen('shell://focus', relay(true));
@@ -132,16 +152,29 @@ export class Window {
     return this.listen('shell://theme-changed', handler);
   }
   /**
-   * The user or the system asked to close the window. By default the window
-   * still closes. With `preventClose: true` the window stays open, and since
-   * pages cannot close windows in this app, it then goes away only when the
-   * app quits: use it only to keep the user from losing work.
+   * The user or the system asked to close the window (its close button, the
+   * window manager, Ctrl+W or a CloseWindow menu item; not Quit).
+   *
+   * By default the handler is only told: the window still closes (the
+   * listener's target is Any). With `{ preventClose: true }` the listener's
+   * target is the window itself, and ANY window-targeted close-requested
+   * listener keeps the window open: the close does not happen, only the
+   * event. Pages cannot close a window in this app (its close and destroy
+   * commands are not granted), so to close after all, stop listening (call
+   * the returned function) and let the user close it again, for example
+   * through a PredefinedMenuItem `{ item: 'CloseWindow' }` in a menu the page
+   * pops up. The prevention also ends when the page reloads or navigates.
    */
   onCloseRequested(handler: EventCallback<null>, options?: { preventClose?: boolean }): Promise<UnlistenFn> {
-    if (options?.preventClose) return this.listen('shell://close-requested', handler);
-    return listen('shell://close-requested', (e) => handler(e), { target: { kind: 'Any' } });
+    const target = options?.preventClose
+      ? ({ kind: 'Window', label: this.label } as const)
+      : ({ kind: 'Any' } as const);
+    return listenAny('shell://close-requested', handler as EventCallback<unknown>, { target });
   }
 }
+
+/** The window event signatures: every built-in event but close-requested (see onCloseRequested). */
+export type WindowListen = ListenFunction<Exclude<keyof BuiltinEvents, 'shell://close-requested'>, []>;
 
 /** The window the page is shown in. */
 export function getCurrentWindow(): Window {

@@ -3,7 +3,8 @@
 // test/types/rejected.ts every line marked "// error: TSnnnn" must fail with
 // that code while no other line fails. Run after `npm run build`.
 import { spawnSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -18,8 +19,8 @@ if (!existsSync(join(root, 'dist', 'index.d.ts'))) {
   process.exit(2);
 }
 
-function compile(args) {
-  const run = spawnSync(process.execPath, [tsc, ...args], { cwd: root, encoding: 'utf8' });
+function compile(args, cwd = root) {
+  const run = spawnSync(process.execPath, [tsc, ...args], { cwd, encoding: 'utf8' });
   const errors = [];
   for (const line of run.stdout.split('\n')) {
     const m = /^(.*)\((\d+),\d+\): error (TS\d+): (.*)$/.exec(line);
@@ -71,6 +72,49 @@ check(
   `${file}: only the marked lines fail`,
   unexpected.map((e) => `  line ${e.line}: ${e.code}: ${e.text}`).join('\n')
 );
+
+// 3. An installed copy resolves under every module resolution a front end
+// may use: "node" (node10, through typesVersions), "node16"/"nodenext" and
+// "bundler" (through exports). The package is linked into a scratch
+// project's node_modules, as `npm install /path/to/js` does.
+const consumer = mkdtempSync(join(tmpdir(), 'lomira-desktop-consumer-'));
+try {
+  mkdirSync(join(consumer, 'node_modules', '@lomira'), { recursive: true });
+  symlinkSync(root, join(consumer, 'node_modules', '@lomira', 'desktop'), 'dir');
+  writeFileSync(join(consumer, 'package.json'), '{ "type": "module" }\n');
+  writeFileSync(
+    join(consumer, 'page.ts'),
+    [
+      "import { isDesktop, ShellError } from '@lomira/desktop';",
+      "import { getVersion } from '@lomira/desktop/app';",
+      "import { Menu } from '@lomira/desktop/menu';",
+      "import { listen } from '@lomira/desktop/event';",
+      'export async function f(): Promise<string | null> {',
+      "  if (!isDesktop()) throw new ShellError('x', 'y');",
+      "  await listen('shell://resize', (e) => e.payload.width);",
+      '  await getVersion();',
+      '  return (await Menu.new()).popup();',
+      '}',
+      '',
+    ].join('\n')
+  );
+  for (const [module, resolution] of [
+    ['commonjs', 'node'],
+    ['es2022', 'node'],
+    ['node16', 'node16'],
+    ['nodenext', 'nodenext'],
+    ['es2022', 'bundler'],
+  ]) {
+    const result = compile(
+      ['--strict', '--noEmit', '--module', module, '--moduleResolution', resolution, '--target', 'ES2022',
+        '--lib', 'ES2022,DOM', '--ignoreDeprecations', '5.0', 'page.ts'],
+      consumer
+    );
+    check(result.status === 0, `an installed copy type-checks with module ${module}, moduleResolution ${resolution}`, result.output);
+  }
+} finally {
+  rmSync(consumer, { recursive: true, force: true });
+}
 
 console.log(`type checks: ${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

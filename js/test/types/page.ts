@@ -28,6 +28,13 @@ import { BaseDirectory, basename, join, resolveDirectory, sep } from '@lomira/de
 import { getAllWebviews, getCurrentWebview } from '@lomira/desktop/webview';
 import { getAllWindows, getCurrentWindow, Window } from '@lomira/desktop/window';
 
+// The page's own events, declared once for listen, once, emit and emitTo.
+declare module '@lomira/desktop/event' {
+  interface PageEvents {
+    'sync-progress': { done: number };
+  }
+}
+
 export async function typicalPage(): Promise<void> {
   if (!isDesktop()) {
     console.log(NOT_DESKTOP_MESSAGE);
@@ -47,7 +54,7 @@ export async function typicalPage(): Promise<void> {
   try {
     await new Window('nope').title();
   } catch (error) {
-    if (error instanceof ShellError) console.log(error.message, error.command);
+    if (error instanceof ShellError && error.kind === 'not-found') console.log(error.message, error.command);
   }
 
   // window
@@ -97,11 +104,22 @@ export async function typicalPage(): Promise<void> {
   console.log(width, height, pixels.length);
 
   // events
-  const unlisten = await listen<{ n: number }>('progress', (event) => console.log(event.payload.n, event.id));
+  const unlisten = await listen('sync-progress', (event) => console.log(event.payload.done, event.id));
   await listen(BuiltinEvent.DragDrop, ({ payload }) => console.log(payload.paths.join(', '), payload.position.x));
   await once('shell://theme-changed', (event: ShellEvent<'light' | 'dark'>) => console.log(event.payload));
-  await emit('progress', { n: 1 });
-  await emitTo({ kind: 'Window', label: 'main' }, 'progress', { n: 2 });
+  // A built-in event keeps its payload type whatever type argument is given.
+  await listen<string>(BuiltinEvent.Resize, (event) => console.log(event.payload.width));
+  await emit('sync-progress', { done: 1 });
+  await emitTo({ kind: 'Window', label: 'main' }, 'sync-progress', { done: 2 });
+  // Undeclared page events: payload unknown, or as the handler declares it.
+  await listen('undeclared', (event) => console.log(event.payload));
+  await listen('undeclared', (event: ShellEvent<{ n: number }>) => console.log(event.payload.n));
+  const dynamic: string = 'from-a-variable';
+  await emit(dynamic, [1, 2]);
+  await win.listen('shell://move', ({ payload }) => console.log(payload.x));
+  await win.once('sync-progress', ({ payload }) => console.log(payload.done));
+  const stopKeepOpen = await win.onCloseRequested(() => console.log('kept open'), { preventClose: true });
+  await stopKeepOpen();
   await unlisten();
 
   // menus
@@ -132,7 +150,8 @@ export async function typicalPage(): Promise<void> {
   await plain.setAccelerator(null);
   await icon.setIcon('Folder');
   await sub.setIcon({ rgba: [0, 0, 0, 255], width: 1, height: 1 });
-  await menu.popup({ at: { x: 10, y: 20 } });
+  const chosenId: string | null = await menu.popup({ at: { x: 10, y: 20 } });
+  console.log(chosenId ?? 'dismissed');
   await menu.popup({ at: { x: 10, y: 20, unit: 'physical' }, window: win });
   const previous = await menu.setAsAppMenu();
   await previous?.setAsAppMenu();
@@ -142,6 +161,14 @@ export async function typicalPage(): Promise<void> {
   if (found instanceof MenuItem) console.log(await found.text());
   await (await Menu.default()).close();
   await image.close();
+
+  // Resources and channels close themselves at the end of a block.
+  {
+    await using scratch = await Image.new([0, 0, 0, 0], 1, 1);
+    using channel = new Channel<string>();
+    await using children = await menu.items();
+    console.log(scratch.rid, channel.id, children.length);
+  }
 }
 
 type Equal<A, B> = (<T>() => T extends A ? 1 : 2) extends <T>() => T extends B ? 1 : 2 ? true : false;

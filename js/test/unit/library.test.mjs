@@ -66,8 +66,17 @@ describe('outside the desktop app', () => {
     for (const call of calls) {
       await assert.rejects(call(), (error) => error instanceof ShellError && error.message === NOT_DESKTOP_MESSAGE);
     }
-    assert.throws(() => new Channel(), (error) => error instanceof ShellError && error.message === NOT_DESKTOP_MESSAGE);
-    assert.throws(() => desktop.path.sep(), ShellError);
+    // A channel made outside the app is closed from the start; the call it
+    // is passed to rejects like every other.
+    const channel = new Channel(() => undefined);
+    assert.deepEqual([channel.closed, channel.id, JSON.stringify(channel)], [true, -1, '"__CHANNEL__:-1"']);
+    channel.close();
+    await assert.rejects(MenuItem.new({ text: 'a', action: channel }), { message: NOT_DESKTOP_MESSAGE, kind: 'not-desktop' });
+    await assert.rejects(new Menu(1, 'm').popup(), { kind: 'not-desktop' });
+    // The synchronous separators throw the same error.
+    for (const read of [desktop.path.sep, desktop.path.delimiter]) {
+      assert.throws(read, (error) => error instanceof ShellError && error.kind === 'not-desktop' && error.message === NOT_DESKTOP_MESSAGE);
+    }
   });
 
   test('a page that only sets isShell, or only the bridge object, is not the desktop app', () => {
@@ -104,7 +113,8 @@ describe('wire forms', () => {
       [() => new Submenu(6, 's').popup({ at: { x: 1, y: 2, unit: 'physical' }, window: { label: 'main' } }), 'plugin:menu|popup',
         { rid: 6, kind: 'Submenu', window: 'main', at: { Physical: { x: 1, y: 2 } } }],
       [() => new Menu(5, 'm').remove(new CheckMenuItem(9, 'c')), 'plugin:menu|remove', { rid: 5, kind: 'Menu', item: [9, 'Check'] }],
-      [() => new Menu(5, 'm').insert({ text: 'a' }, 2), 'plugin:menu|insert', { rid: 5, kind: 'Menu', items: [{ text: 'a' }], position: 2 }],
+      [() => new Menu(5, 'm').insert({ text: 'a' }, 2), 'plugin:menu|insert',
+        (ids) => ({ rid: 5, kind: 'Menu', items: [{ text: 'a', handler: channelRef(ids[0]) }], position: 2 })],
       [() => new MenuItem(9, 'i').setAccelerator(null), 'plugin:menu|set_accelerator', { rid: 9, kind: 'MenuItem', accelerator: null }],
       [() => new CheckMenuItem(9, 'c').setChecked(true), 'plugin:menu|set_checked', { rid: 9, checked: true }],
       [() => new PredefinedMenuItem(9, 'p').setText('x'), 'plugin:menu|set_text', { rid: 9, kind: 'Predefined', text: 'x' }],
@@ -121,10 +131,11 @@ describe('wire forms', () => {
           kind: 'Menu',
           options: { id: 'ctx', items: [
             { text: 'Plain', id: 'p', accelerator: 'CmdOrCtrl+P', handler: channelRef(ids[0]) },
-            { text: 'Check', checked: false },
-            { text: 'Icon', icon: 'Info' },
+            // Entries without an action name the page's quiet channel, so that a popup learns of them.
+            { text: 'Check', checked: false, handler: channelRef(ids[1]) },
+            { text: 'Icon', icon: 'Info', handler: channelRef(ids[1]) },
             { text: 'Sub', items: [{ item: 'Copy' }] },
-            { text: 'Pixels', icon: { rgba: [1, 2, 3, 4], width: 1, height: 1 } },
+            { text: 'Pixels', icon: { rgba: [1, 2, 3, 4], width: 1, height: 1 }, handler: channelRef(ids[1]) },
             { item: { About: { name: 'n', icon: 4 } }, text: 'About it' },
             [11, 'MenuItem'],
           ] },
@@ -174,6 +185,142 @@ describe('wire forms', () => {
   });
 });
 
+describe('error kinds', () => {
+  test('each of the shell\'s fixed texts gets its kind; the text stays the message', async () => {
+    const cases = [
+      [NOT_DESKTOP_MESSAGE, 'not-desktop'],
+      ['Command plugin:window|set_title not allowed by ACL', 'refused'],
+      ['Command version not allowed by ACL', 'refused'],
+      ['invalid args `label` for command `title`: invalid type: integer `5`, expected a string', 'invalid-args'],
+      ['invalid args `rid` for command `close`: command close missing required key rid', 'invalid-args'],
+      ['invalid channel value `x`, expected a string in the `__CHANNEL__:ID` format', 'invalid-args'],
+      ['The resource id 4294967295 is invalid.', 'unknown-resource'],
+      ['window not found', 'not-found'],
+      ['webview not found', 'not-found'],
+      ['unknown path', 'not-found'],
+      ['plugin tray not found', 'not-found'],
+      ['Command internal_toggle_devtools not found', 'not-found'],
+      ['Command version not found', 'not-found'],
+      ['from_bytes is only supported when the build includes the ICO or PNG image-decoding feature', 'unsupported'],
+      ['from_path is only supported when the build includes the ICO or PNG image-decoding feature', 'unsupported'],
+      ['path does not have a parent', 'other'],
+      ['menu error: This menu item is not a child of this `Menu` or `Submenu`', 'other'],
+      ['runtime error: failed to send message to the webview', 'other'],
+      // Near misses are not taken for a kind.
+      ['The resource id x is invalid.', 'other'],
+      ['my window not found', 'other'],
+      ['Command a b not allowed by ACL', 'other'],
+    ];
+    for (const [text, kind] of cases) {
+      installBridge(() => {
+        throw text;
+      });
+      const error = await invoke('plugin:app|version').catch((e) => e);
+      assert.ok(error instanceof ShellError, text);
+      assert.deepEqual([error.message, error.kind, error.value], [text, kind, text], text);
+    }
+    // A value that is not a text (no error of this build) is described, kind "other".
+    installBridge(() => {
+      throw { code: 1 };
+    });
+    const odd = await invoke('plugin:app|version').catch((e) => e);
+    assert.deepEqual([odd.message, odd.kind], ['{"code":1}', 'other']);
+  });
+
+  test('the library refuses the app\'s event names before sending anything', async () => {
+    const fake = installBridge(() => 1);
+    await assert.rejects(desktop.event.emit('shell://resize', { width: 1, height: 1 }), { kind: 'invalid-args', command: 'plugin:event|emit' });
+    await assert.rejects(desktop.event.emitTo({ kind: 'Any' }, 'shell://custom'), { kind: 'invalid-args', command: 'plugin:event|emit_to' });
+    await assert.rejects(desktop.window.getCurrentWindow().listen('shell://close-requested', () => undefined), { kind: 'invalid-args' });
+    await assert.rejects(desktop.window.getCurrentWindow().once('shell://close-requested', () => undefined), { kind: 'invalid-args' });
+    assert.deepEqual(fake.calls, []);
+    // Names that merely contain it are the page's.
+    await desktop.event.emit('app/shell://x');
+    assert.deepEqual(fake.calls.map(([c, p]) => [c, p]), [['plugin:event|emit', { event: 'app/shell://x' }]]);
+  });
+});
+
+describe('resources', () => {
+  // (This Node has no `using` syntax: the tests call what it would call at
+  // the end of its block. The example page uses the syntax itself.)
+  test('disposing closes once; after an explicit close it does nothing', async () => {
+    const fake = installBridge((cmd) => (cmd === 'plugin:image|new' ? 9 : null));
+    const image = await Image.new([0, 0, 0, 0], 1, 1);
+    await image[Symbol.asyncDispose]();
+    await image[Symbol.asyncDispose]();
+    const closed = new Image(10);
+    await closed.close();
+    await closed[Symbol.asyncDispose]();
+    const channel = new Channel();
+    assert.equal(fake.callbacks.has(channel.id), true);
+    channel[Symbol.dispose]();
+    assert.equal(fake.callbacks.size, 0);
+    const closes = () => fake.calls.filter(([c]) => c === 'plugin:resources|close').map(([, p]) => p.rid);
+    assert.deepEqual(closes(), [9, 10]);
+
+    // A sync `using` starts the close; its failure is reported, not lost.
+    fake.bridge.invoke = (cmd, payload) => {
+      fake.calls.push([cmd, payload]);
+      return Promise.reject('The resource id 11 is invalid.');
+    };
+    const reported = [];
+    globalThis.reportError = (error) => reported.push([error.kind, error.message]);
+    try {
+      new Image(11)[Symbol.dispose]();
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    } finally {
+      delete globalThis.reportError;
+    }
+    assert.deepEqual(reported, [['unknown-resource', 'The resource id 11 is invalid.']]);
+    assert.deepEqual(closes(), [9, 10, 11]);
+  });
+
+  test('children read with items() are closed together, or released once unreachable', async () => {
+    const fake = installBridge((cmd) =>
+      cmd === 'plugin:menu|items' ? [[21, 'a', 'MenuItem'], [22, 'b', 'Submenu']] : cmd === 'plugin:menu|get' ? [23, 'a', 'MenuItem'] : null
+    );
+    // (Objects of earlier tests may be collected meanwhile: only these ids count.)
+    const closes = () => fake.calls.filter(([c, p]) => c === 'plugin:resources|close' && p.rid > 20).map(([, p]) => p.rid).sort();
+    const children = await new Menu(1, 'm').items();
+    assert.deepEqual(children.map((c) => c.rid), [21, 22]);
+    await children[0].close();
+    await children[Symbol.asyncDispose]();
+    assert.deepEqual(closes(), [21, 22]);
+
+    // Dropped without closing: the ids are released after garbage collection.
+    const { setFlagsFromString } = await import('node:v8');
+    const { runInNewContext } = await import('node:vm');
+    setFlagsFromString('--expose-gc');
+    const gc = runInNewContext('gc');
+    await (async () => {
+      await new Menu(1, 'm').items();
+      await new Menu(1, 'm').get('a');
+    })();
+    for (let i = 0; i < 50 && closes().length < 5; i++) {
+      gc();
+      await new Promise((resolve) => setTimeout(resolve, 10));
+    }
+    assert.deepEqual(closes(), [21, 21, 22, 22, 23]);
+  });
+
+  test('objects the page made or wrapped itself are never closed behind its back', async () => {
+    const fake = installBridge((cmd) => (cmd === 'plugin:menu|new' ? [30, 'made'] : null));
+    const { setFlagsFromString } = await import('node:v8');
+    const { runInNewContext } = await import('node:vm');
+    setFlagsFromString('--expose-gc');
+    const gc = runInNewContext('gc');
+    await (async () => {
+      await Menu.new();
+      new Image(31);
+    })();
+    for (let i = 0; i < 5; i++) {
+      gc();
+      await new Promise((resolve) => setTimeout(resolve, 10));
+    }
+    assert.deepEqual(fake.calls.filter(([c]) => c === 'plugin:resources|close'), []);
+  });
+});
+
 describe('events', () => {
   test('listen registers a handler, unlisten releases it once, a failed listen leaves no callback', async () => {
     let answer = 42;
@@ -203,6 +350,60 @@ describe('events', () => {
     assert.deepEqual(fake.calls[1][1].target, { kind: 'Any' });
     await desktop.window.getCurrentWindow().onCloseRequested(() => undefined, { preventClose: true });
     assert.deepEqual(fake.calls[2][1].target, { kind: 'Window', label: 'main' });
+  });
+});
+
+describe('popup', () => {
+  // The bridge answers the popup after delivering the given activations to
+  // the channels they name (by item id), as the app does.
+  function popupBridge(activate) {
+    const byItem = new Map();
+    const next = new Map();
+    const fake = installBridge((cmd, payload) => {
+      if (cmd === 'plugin:menu|new') {
+        const walk = (items = []) => items.forEach((entry) => {
+          if (entry.handler) byItem.set(entry.id, entry.handler);
+          walk(entry.items);
+        });
+        walk(payload.options.items);
+        return [1, 'menu'];
+      }
+      if (cmd === 'plugin:menu|popup') {
+        for (const id of activate()) {
+          const channelId = Number(byItem.get(id).split(':')[1]);
+          const index = next.get(channelId) ?? 0;
+          next.set(channelId, index + 1);
+          fake.callbacks.get(channelId)({ message: id, index });
+        }
+      }
+      return null;
+    });
+    return fake;
+  }
+
+  test('resolves with the chosen item\'s id after its action ran, or null when dismissed', async () => {
+    let activations = [];
+    popupBridge(() => activations);
+    const ran = [];
+    const shared = new Channel((id) => ran.push(`shared ${id}`));
+    const menu = await Menu.new({
+      items: [
+        { text: 'Own', id: 'own', action: (id) => ran.push(`own ${id}`) },
+        { text: 'Shared', id: 'shared', action: shared },
+        { text: 'Quiet', id: 'quiet' },
+        { text: 'Sub', items: [{ text: 'Deep', id: 'deep', checked: true }] },
+      ],
+    });
+    const cases = [[['own'], 'own'], [['shared'], 'shared'], [['quiet'], 'quiet'], [['deep'], 'deep'], [[], null]];
+    for (const [chosen, expected] of cases) {
+      activations = chosen;
+      ran.length = 0;
+      assert.equal(await menu.popup(), expected, String(chosen));
+      assert.deepEqual(ran, expected === 'own' ? ['own own'] : expected === 'shared' ? ['shared shared'] : []);
+    }
+    // An activation after the popup closed (a shortcut) is not taken for a choice.
+    activations = [];
+    assert.equal(await menu.popup(), null);
   });
 });
 
