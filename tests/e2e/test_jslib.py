@@ -40,8 +40,8 @@ def ok(value):
     return {"ok": value}
 
 
-def err(text, command):
-    return {"error": text, "shellError": True, "command": command}
+def err(text, command, kind):
+    return {"error": text, "shellError": True, "command": command, "kind": kind}
 
 
 def check_cases(cases, expected):
@@ -96,27 +96,27 @@ def test_every_module_through_the_library(wm_xserver, lib_server, tmp_path):
             "appConfig": ok(f"{config_home}/{APP_ID}/a/b"),
             "traversal": err("invalid args `path` for command `resolve_directory`: "
                              "cannot traverse directory, rewrite the path without the use of `../`",
-                             "plugin:path|resolve_directory"),
+                             "plugin:path|resolve_directory", "invalid-args"),
             "join": ok("b"), "joinNothing": ok("."), "normalize": ok("a/b/c/"), "dirname": ok("a/b"),
-            "dirnameRoot": err("path does not have a parent", "plugin:path|dirname"),
+            "dirnameRoot": err("path does not have a parent", "plugin:path|dirname", "other"),
             "extname": ok("gz"), "basename": ok("b"), "isAbsolute": ok([True, False]),
             "separators": ok(["/", ":"]),
             "imageNew": ok([True, "number"]),
             "imageSize": ok({"width": 10, "height": 10}),
             "imageRgba": ok([7, 250]),
             "imageClose": ok(None),
-            "imageCloseAgain": err(f"The resource id {rid} is invalid.", "plugin:resources|close"),
-            "imageSizeAfterClose": err(f"The resource id {rid} is invalid.", "plugin:image|size"),
+            "imageCloseAgain": err(f"The resource id {rid} is invalid.", "plugin:resources|close", "unknown-resource"),
+            "imageSizeAfterClose": err(f"The resource id {rid} is invalid.", "plugin:image|size", "unknown-resource"),
             "imageFromBytes": err("from_bytes is only supported when the build includes the ICO or PNG "
-                                  "image-decoding feature", "plugin:image|from_bytes"),
-            "unknownWindow": err("window not found", "plugin:window|title"),
-            "unknownWebview": err("webview not found", "plugin:webview|webview_size"),
-            "notAllowed": err("Command plugin:window|set_title not allowed by ACL", "plugin:window|set_title"),
-            "trayModule": err("plugin tray not found", "plugin:tray|new"),
+                                  "image-decoding feature", "plugin:image|from_bytes", "unsupported"),
+            "unknownWindow": err("window not found", "plugin:window|title", "not-found"),
+            "unknownWebview": err("webview not found", "plugin:webview|webview_size", "not-found"),
+            "notAllowed": err("Command plugin:window|set_title not allowed by ACL", "plugin:window|set_title", "refused"),
+            "trayModule": err("plugin tray not found", "plugin:tray|new", "not-found"),
             "notImplemented": err("Command internal_toggle_devtools not found",
-                                  "plugin:webview|internal_toggle_devtools"),
+                                  "plugin:webview|internal_toggle_devtools", "not-found"),
             "badEventName": err("invalid args `event` for command `emit`: Event name must include only "
-                                "alphanumeric characters, `-`, `/`, `:` and `_`.", "plugin:event|emit"),
+                                "alphanumeric characters, `-`, `/`, `:` and `_`.", "plugin:event|emit", "invalid-args"),
         })
         assert first["shellErrorIsError"] is True
 
@@ -169,9 +169,9 @@ def test_menus_popup_and_a_shared_channel(xserver, lib_server):
             "accelerator": ok(None), "iconSwap": ok(None),
             "appendAndRemove": ok(["Predefined", ["extra"]]),
             "notAChild": err("menu error: This menu item is not a child of this `Menu` or `Submenu`",
-                             "plugin:menu|remove"),
+                             "plugin:menu|remove", "other"),
             "removeAtEnd": ok(None),
-            "unknownRid": err("The resource id 4294967295 is invalid.", "plugin:menu|items"),
+            "unknownRid": err("The resource id 4294967295 is invalid.", "plugin:menu|items", "unknown-resource"),
             "closeTwice": lambda v: v.get("shellError") and v["error"].startswith("The resource id "),
         })
 
@@ -222,6 +222,7 @@ def test_outside_the_app_every_call_says_so(lib_server):
         shutil.rmtree(profile, ignore_errors=True)
     assert r["isDesktop"] is False and r["expected"] == NOT_DESKTOP
     assert r["labels"] == ["main"]
-    wrong = {name: c for name, c in r["cases"].items() if c.get("error") != NOT_DESKTOP or not c.get("shellError")}
+    wrong = {name: c for name, c in r["cases"].items()
+             if c.get("error") != NOT_DESKTOP or not c.get("shellError") or c.get("kind") != "not-desktop"}
     assert not wrong, wrong
-    assert len(r["cases"]) == 13
+    assert len(r["cases"]) == 14

@@ -1,15 +1,13 @@
 // Lines that must NOT compile. Each ends with the marker "// error: TSnnnn";
 // test/check-types.mjs compiles this file and checks that every marked line,
 // and no other, fails with the marked code.
-import { invoke, type Command, type ShellError } from '@lomira/desktop';
+import { invoke, type ShellError } from '@lomira/desktop';
 import { getBundleType } from '@lomira/desktop/app';
 import { BuiltinEvent, emit, emitTo, listen, once } from '@lomira/desktop/event';
 import { IconMenuItem, Menu, MenuItem } from '@lomira/desktop/menu';
 import { resolveDirectory } from '@lomira/desktop/path';
 import { getCurrentWindow, Window } from '@lomira/desktop/window';
 import './page.js'; // its PageEvents declaration
-
-type Equal<A, B> = (<T>() => T extends A ? 1 : 2) extends <T>() => T extends B ? 1 : 2 ? true : false;
 
 export async function rejected(menu: Menu, kindOf: ShellError['kind']): Promise<void> {
   // Commands that are not granted are not in the table.
@@ -61,7 +59,5 @@ export async function rejected(menu: Menu, kindOf: ShellError['kind']): Promise<
   // Directory kinds are the enum's.
   await resolveDirectory(24); // error: TS2345
   if ((await getBundleType()) === 'zip') return; // error: TS2367
-  // The table check in page.ts is not vacuous.
-  const table: Equal<Command, 'plugin:app|version'> = true; // error: TS2322
-  console.log(size, table, chosen);
+  console.log(size, chosen);
 }

@@ -1,5 +1,7 @@
 // The page library in an ordinary browser: isDesktop() is false and every
-// call rejects (or throws, for the synchronous ones) with the same text.
+// call rejects (or throws, for the synchronous separators) with the same
+// text and the kind "not-desktop"; a Channel is made closed, and the call it
+// is passed to rejects the same way.
 import { Channel, invoke, isDesktop, NOT_DESKTOP_MESSAGE, app, display, event, image, menu, path, webview, window } from '/dist/index.js';
 import { run, runCases } from './report.js';
 
@@ -16,7 +18,12 @@ run(async () => {
     menu: () => menu.Menu.new({ items: [{ text: 'a', action: () => undefined }] }),
     listen: () => event.listen('x', () => undefined),
     emit: () => event.emit('x'),
-    channel: async () => new Channel(),
+    channel: async () => {
+      const channel = new Channel(() => undefined);
+      if (!channel.closed) throw new Error('a channel outside the app should be closed');
+      return menu.MenuItem.new({ text: 'a', action: channel });
+    },
+    popup: () => new menu.Menu(1, 'm').popup(),
     sep: async () => path.sep(),
   });
   return { isDesktop: isDesktop(), expected: NOT_DESKTOP_MESSAGE, cases, labels: [window.getCurrentWindow().label] };

@@ -14,6 +14,7 @@ export async function outcome(run) {
     return {
       error: error && error.message !== undefined ? error.message : String(error),
       shellError: error instanceof ShellError,
+      kind: error && error.kind,
       command: error && error.command,
     };
   }
