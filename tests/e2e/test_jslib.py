@@ -226,3 +226,99 @@ def test_outside_the_app_every_call_says_so(lib_server):
              if c.get("error") != NOT_DESKTOP or not c.get("shellError") or c.get("kind") != "not-desktop"}
     assert not wrong, wrong
     assert len(r["cases"]) == 14
+
+
+EXAMPLE = Path(__file__).resolve().parents[2] / "js" / "examples" / "notes"
+
+
+class PageLog:
+    """The lines the example page writes to its log, as they arrive (their
+    reports may overtake one another, so lines are looked for among all)."""
+
+    def __init__(self, server):
+        self.server = server
+        self.lines = []
+
+    def wait(self, line, timeout=30):
+        deadline = time.time() + timeout
+        while line not in self.lines:
+            r = self.server.wait_report(timeout=max(0.1, deadline - time.time()))
+            assert "pageError" not in r, r["pageError"]
+            if "log" in r:
+                assert not r["log"].startswith("failed:"), r["log"]
+                self.lines.append(r["log"])
+        return line
+
+    def starting(self, prefix, timeout=30):
+        deadline = time.time() + timeout
+        while not any(l.startswith(prefix) for l in self.lines):
+            r = self.server.wait_report(timeout=max(0.1, deadline - time.time()))
+            if "log" in r:
+                self.lines.append(r["log"])
+        return next(l for l in self.lines if l.startswith(prefix))
+
+
+def test_the_example_page_end_to_end(wm_xserver):
+    """js/examples/notes, built by `npm run build:example` (ctest's
+    js.example), used as a person would: the window resized, the context menu
+    opened with real right clicks and chosen from with the keyboard (a check
+    item, an item of a submenu, dismissed), the menu bar's shortcut, and a
+    close request while there are unsaved changes: kept open when the
+    question is dismissed, closed when its Close Window item is chosen."""
+    if not (EXAMPLE / "dist" / "main.js").is_file():
+        pytest.fail("the example is not built: run `npm run build:example` in js/ (ctest's js.example does)")
+    server = PageServer(mounts={"dist": DIST, "notes": EXAMPLE})
+    app = App(wm_xserver, server.url("jslib/notes.html"))
+    try:
+        log = PageLog(server)
+        log.wait("ready")
+        assert log.starting("size ") != "size 0x0"
+        file = log.starting("file ")
+        assert file.startswith("file /") and file.endswith(f"/{APP_ID}/notes.txt"), file
+        log.wait("joined notes.txt")
+        log.wait("error not-found: window not found")
+
+        wid = app.window_id()
+        wm_xserver.xdotool("windowsize", "--sync", wid, 900, 600)
+        log.wait("resized 900x600")
+
+        def right_click_and(*names):
+            wm_xserver.xdotool("mousemove", "--window", wid, 300, 300)
+            wm_xserver.xdotool("click", 3)
+            keys(wm_xserver, *names)
+
+        right_click_and("Down", "Return")  # the check item, on at first
+        log.wait("chosen wrap (wrap off)")
+        right_click_and("Down", "Down", "Right", "Down", "Return")  # Insert > Signature (the image icon)
+        log.wait("chosen insert-signature (wrap off)")
+        log.wait("close guarded")
+        right_click_and("Escape")
+        log.wait("chosen nothing (wrap off)")
+
+        # A close request with unsaved changes asks; dismissing keeps the window.
+        app.key("ctrl+w")
+        log.wait("confirm close")
+        keys(wm_xserver, "Escape")
+        log.wait("close cancelled (dismissed)")
+        assert app.proc.poll() is None and app.window_id()
+
+        # The menu bar's shortcut saves: closing no longer asks...
+        app.key("ctrl+s")
+        log.wait("saved")
+        log.wait("close not guarded")
+        # ...until the next change; then choosing Close Window closes.
+        right_click_and("Down", "Down", "Right", "Return")  # Insert > Date
+        log.wait("chosen insert-date (wrap off)")
+        app.key("ctrl+w")
+        assert log.lines.count("confirm close") == 1
+        deadline = time.time() + 30
+        while log.lines.count("confirm close") < 2 and time.time() < deadline:
+            r = server.wait_report(timeout=max(0.1, deadline - time.time()))
+            if "log" in r:
+                log.lines.append(r["log"])
+        assert log.lines.count("confirm close") == 2, log.lines
+        keys(wm_xserver, "Down", "Down", "Return")
+        assert app.wait(20) == 0
+    finally:
+        app.close()
+        server.close()
