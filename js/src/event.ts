@@ -128,8 +128,8 @@ export interface ListenOptions {
    * Which emissions to hear; by default `{ kind: 'Any' }`, which hears every
    * emission of the name, whoever it was addressed to. `{ kind: 'Window',
    * label }` hears emissions addressed to that window (the built-in window
-   * events, `emitTo` a Window, WebviewWindow or AnyLabel target of that
-   * label, and every `emit`), not those addressed to a web view.
+   * events, `emitTo` a Window or AnyLabel target of that label, and every
+   * `emit`), not those addressed to a Webview or WebviewWindow target.
    *
    * A listener for "shell://close-requested" whose target is the window
    * itself (kind "Window" or "WebviewWindow") keeps the window from closing.

@@ -2,7 +2,7 @@
 // service's pages. The modules are also importable one by one
 // ("@lomira/desktop/window", "@lomira/desktop/menu", …).
 export { Channel, invoke, isDesktop, NOT_DESKTOP_MESSAGE, Resource, ShellError } from './core.js';
-export type { InvokeArgs, InvokeOptions } from './core.js';
+export type { InvokeArgs, InvokeOptions, ShellErrorKind } from './core.js';
 export type { ArgsOf, Command, CommandMap, ResultOf } from './commands.js';
 export type * from './types.js';
 

@@ -88,10 +88,10 @@ export class Window {
 
   /**
    * Listens for an event addressed to this window: the built-in window events
-   * (resize, move, focus, …), `emit` (addressed to everyone), and `emitTo` a
-   * Window, WebviewWindow or AnyLabel target with this window's label; not
-   * `emitTo` a Webview target. The global `listen` (target Any) hears every
-   * emission of the name.
+   * (resize, move, focus, drag, …), `emit` (addressed to everyone), and
+   * `emitTo` a Window or AnyLabel target with this window's label; not
+   * `emitTo` a Webview or WebviewWindow target. The global `listen` (target
+   * Any) hears every emission of the name.
    *
    * "shell://close-requested" is not taken here (it rejects with kind
    * "invalid-args"): a close-requested listener on the window keeps the

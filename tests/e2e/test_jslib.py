@@ -179,12 +179,12 @@ def test_menus_popup_and_a_shared_channel(xserver, lib_server):
         assert report(lib_server, "open", 1)["checked"] is False
         keys(xserver, "Down", "Down", "Return")
         closed = report(lib_server, "closed", 1)
-        assert closed["chosen"] == ["toggle"] and closed["checked"] is True
+        assert closed["answer"] == "toggle" and closed["chosen"] == ["toggle"] and closed["checked"] is True
         # Round 2: Escape closes the menu; nothing is chosen.
         report(lib_server, "open", 2)
         keys(xserver, "Escape")
         closed = report(lib_server, "closed", 2)
-        assert closed["chosen"] == ["toggle"] and closed["checked"] is True
+        assert closed["answer"] is None and closed["chosen"] == ["toggle"] and closed["checked"] is True
 
         # Both shortcuts at once: the long id's message is fetched, the short
         # one's comes inline and may arrive first; the channel hands them over

@@ -68,8 +68,9 @@ run(async () => {
   // Round 1: the test chooses the check item; round 2: it presses Escape.
   for (const round of [1, 2]) {
     await report({ open: round, checked: await toggle.isChecked() });
-    await context.popup({ at: { x: 40, y: 40 } });
-    await report({ closed: round, chosen: chosen.slice(), checked: await toggle.isChecked() });
+    const answer = await context.popup({ at: { x: 40, y: 40 } });
+    // The action ran before popup() resolved: `chosen` already holds its id.
+    await report({ closed: round, answer, chosen: chosen.slice(), checked: await toggle.isChecked() });
   }
 
   // Two menu-bar items share one channel; the test presses both shortcuts at once.
