@@ -212,8 +212,10 @@ function objectOf(rid: number, id: string, kind: MenuKind): MenuObject {
 }
 
 async function create(kind: MenuKind, options: NewItemOptions, action?: MenuAction): Promise<ItemPair> {
-  const own = typeof action === 'function' ? channelFor(action) : undefined;
-  const handler = (own ?? channelFor(action)).toJSON();
+  const channel = channelFor(action);
+  // A channel made here for a function is closed again if the creation fails.
+  const own = typeof action === 'function' ? channel : undefined;
+  const handler = channel.toJSON();
   try {
     return await invoke('plugin:menu|new', { kind, options, handler });
   } catch (error) {
