@@ -303,13 +303,17 @@ export function observeChannel(channel: Channel<any>, observer: (message: unknow
 // ---- resources --------------------------------------------------------------
 
 // Resource ids the page can no longer reach (their object was garbage
-// collected) are released; see Resource.releaseWhenDropped.
-const unreachable =
-  typeof FinalizationRegistry === 'function'
-    ? new FinalizationRegistry<number>((rid) => {
-        if (findBridge()) invoke('plugin:resources|close', { rid }).catch(() => undefined);
-      })
-    : undefined;
+// collected) are released; see Resource.releaseWhenDropped. Made on first use.
+let unreachable: FinalizationRegistry<number> | undefined;
+
+function dropRegistry(): FinalizationRegistry<number> | undefined {
+  if (!unreachable && typeof FinalizationRegistry === 'function') {
+    unreachable = new FinalizationRegistry<number>((rid) => {
+      if (findBridge()) invoke('plugin:resources|close', { rid }).catch(() => undefined);
+    });
+  }
+  return unreachable;
+}
 
 /**
  * A native object the shell holds for the page (an image, a menu, a menu
@@ -357,7 +361,7 @@ export class Resource {
    * alone hands out, such as a menu's children read with items().
    */
   static releaseWhenDropped<R extends Resource>(resource: R): R {
-    unreachable?.register(resource, resource.rid, resource);
+    dropRegistry()?.register(resource, resource.rid, resource);
     return resource;
   }
 }
