@@ -116,5 +116,31 @@ try {
   rmSync(consumer, { recursive: true, force: true });
 }
 
+// 4. Every TypeScript example of README.md compiles under --strict, each as a
+// module of its own, with the few names the examples leave to the reader
+// declared (test/types/readme-names.d.ts).
+const readme = readFileSync(join(root, 'README.md'), 'utf8');
+const blocks = [...readme.matchAll(/```ts\n([\s\S]*?)```/g)].map((m) => m[1]);
+const scratch = join(root, 'test', 'types', '.readme');
+rmSync(scratch, { recursive: true, force: true });
+mkdirSync(scratch, { recursive: true });
+try {
+  const files = blocks.map((code, i) => {
+    const file = join(scratch, `example-${i + 1}.ts`);
+    // A block without imports continues the one before: it gets that block's imports.
+    const imports = /^import /m.test(code) ? '' : (blocks[i - 1].match(/^import .*$/gm) ?? []).join('\n');
+    writeFileSync(file, `${imports}\n${code}\nexport {};\n`);
+    return file;
+  });
+  const result = compile([
+    '--strict', '--noEmit', '--module', 'NodeNext', '--moduleResolution', 'NodeNext', '--target', 'ES2022',
+    '--lib', 'ES2022,DOM,ESNext.Disposable',
+    join(root, 'test', 'types', 'readme-names.d.ts'), ...files,
+  ]);
+  check(blocks.length > 10 && result.status === 0, `the ${blocks.length} TypeScript examples of README.md compile`, result.output);
+} finally {
+  rmSync(scratch, { recursive: true, force: true });
+}
+
 console.log(`type checks: ${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
