@@ -32,7 +32,7 @@ def remove_method(text, selector_start, next_marker):
     return text[:start] + text[end:]
 
 
-COMPILE, LINK = "check.sh", "link_check.py"
+COMPILE, LINK, DELEGATE = "check.sh", "link_check.py", "delegate_check.py"
 
 CASES = [
     (
@@ -69,6 +69,16 @@ CASES = [
         "macos_webview.mm",
         lambda t: t.replace("[content addUserScript:script];", "[content addUserScript:nil];"),
         "null passed to a callee that requires a non-null argument",
+    ),
+    (
+        # Compiles (the protocol's methods are optional), and a Mac never calls it.
+        DELEGATE,
+        "a misspelt optional delegate method",
+        "macos_window.mm",
+        lambda t: t.replace("- (void)windowDidMove:(NSNotification*)notification {",
+                            "- (void)windowDidEnterFullscreen:(NSNotification*)notification {\n}\n\n"
+                            "- (void)windowDidMove:(NSNotification*)notification {"),
+        "LMWindowDelegate defines -windowDidEnterFullscreen:, which no protocol it adopts",
     ),
     (
         # Compiles (it is another overload), but what the header declares and
@@ -196,6 +206,9 @@ def check(kind, path):
         # One target is enough to show a fault; the full check covers both.
         env = dict(os.environ, MACOS_CHECK_TARGETS="arm64-apple-macos11")
         command = [str(HERE / COMPILE), str(path)]
+    elif kind == DELEGATE:
+        env = dict(os.environ)
+        command = [sys.executable, str(HERE / DELEGATE), str(path)]
     else:
         env = dict(os.environ)
         others = [str(p) for p in sorted(BACKEND.glob("*.mm")) if p.name != pathlib.Path(path).name]
