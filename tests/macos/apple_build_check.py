@@ -361,7 +361,8 @@ def link_faults(build, prefix, sdk, poured):
         if path.suffix in (".dylib", ".tbd", ".so"):
             loaded.append(path)
             if not is_system(path, sdk):
-                faults.append(f"the executable's link line names the dynamic library {path} ({written}): "
+                named = "" if written == str(path) else f" ({written})"
+                faults.append(f"the executable's link line names the dynamic library {path}{named}: "
                               "outside /usr/lib, /System and the bundle, a Mac without it cannot start the app")
         if not is_system(path, sdk):
             formula = owner.get(str(path))
@@ -370,7 +371,7 @@ def link_faults(build, prefix, sdk, poured):
     return faults, loaded, link
 
 
-def signing_faults(link, loaded, sdk, source):
+def signing_faults(link, loaded, sdk):
     post = (link or {}).get("POST_BUILD", "")
     commands = [shlex.split(part) for part in post.split("&&")]
     signs = [c for c in commands if c and c[0].endswith("codesign")]
@@ -408,7 +409,7 @@ def check_list(name, commands, source, base):
     faults = compile_line_faults(build, source)
     more, loaded, link = link_faults(build, prefix, sdk, poured)
     faults += more
-    faults += signing_faults(link, loaded, sdk, source)
+    faults += signing_faults(link, loaded, sdk)
     return [f"{name}: {f}".replace(str(base), "<fake Mac>") for f in faults]
 
 
