@@ -79,8 +79,9 @@ std::string ShellBuilder::run(config::AppContext context) {
   if (build_variant::injected_fault() == build_variant::Fault::Running)
     return "Runtime(CreateEventLoop(\"injected fault: the event loop cannot be created\"))";
   // One instance per store: the second start hands over to the first (on the
-  // session bus) or, without a bus, finds the store locked; either way it ends
-  // with status 0 before it opens a window.
+  // session bus) or, without a bus, finds the store locked (where the platform
+  // keeps a lock: not on macOS, whose system keeps one instance of the
+  // bundle); either way it ends with status 0 before it opens a window.
   const desktop::EnvLookup env = desktop::process_environment();
   const platform::PlatformSetup setup = desktop_setup(context, env);
   std::unique_ptr<platform::Platform> platform;
@@ -91,9 +92,11 @@ std::string ShellBuilder::run(config::AppContext context) {
       std::fflush(nullptr);
       _exit(0);
     }
-    if (platform->instance_role() == platform::InstanceRole::Unclaimed &&
-        lock.acquire(desktop::lock_path(desktop::runtime_folder(env), setup.application_id)) ==
-            desktop::InstanceLock::Result::HeldElsewhere) {
+    const std::optional<std::string> lock_file =
+        platform->instance_role() == platform::InstanceRole::Unclaimed
+            ? desktop::instance_lock_path(platform->data(), env, setup.application_id)
+            : std::nullopt;
+    if (lock_file && lock.acquire(*lock_file) == desktop::InstanceLock::Result::HeldElsewhere) {
       std::fputs(desktop::already_running_message(setup.app_name).c_str(), stderr);
       std::fflush(nullptr);
       _exit(0);

@@ -26,7 +26,11 @@ set_target_properties(lomira-ai PROPERTIES
   MACOSX_BUNDLE_INFO_PLIST ${CMAKE_CURRENT_LIST_DIR}/Info.plist.in)
 
 # Ad hoc signature with the hardened runtime: enough to run on the machine that
-# built it and to carry the entitlements; distribution needs a Developer ID.
+# built it and to carry the entitlements; distribution needs a Developer ID
+# (README.md, "macOS"). The hardened runtime's library validation admits only
+# Apple's libraries and the signer's Team ID, which an ad-hoc signature does not
+# have: the executable loads nothing but the system's (ICU and libidn are
+# linked statically), and tests/macos/apple_build_check.py keeps it so.
 add_custom_command(TARGET lomira-ai POST_BUILD
   COMMAND ${LOMIRA_CODESIGN} --force --sign - --options runtime
           --entitlements ${CMAKE_CURRENT_LIST_DIR}/lomira-ai.entitlements

@@ -23,6 +23,12 @@ std::string lock_path(const std::string& folder, std::string_view application_id
   return path + std::string(application_id) + ".lock";
 }
 
+std::optional<std::string> instance_lock_path(const platform::PlatformData& platform, const EnvLookup& env,
+                                              std::string_view application_id) {
+  if (!platform.instance_lock) return std::nullopt;
+  return lock_path(runtime_folder(env), application_id);
+}
+
 std::string store_tag(std::string_view data_dir) {
   std::uint64_t hash = 0xcbf29ce484222325ULL;
   for (unsigned char c : data_dir) {

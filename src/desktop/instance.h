@@ -6,10 +6,12 @@
 // is instance_lock.h, the bus the platform's.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "desktop/environment.h"
+#include "platform/platform_data.h"
 
 namespace lomira::desktop {
 
@@ -25,6 +27,12 @@ std::string runtime_folder(const EnvLookup& env);
 
 // "<folder>/<application id>.lock".
 std::string lock_path(const std::string& folder, std::string_view application_id);
+
+// Where the instance lock of `application_id` goes on `platform` when no
+// session bus decided: lock_path(runtime_folder(env), ...), or nullopt where
+// the platform keeps no lock (the system keeps one instance itself).
+std::optional<std::string> instance_lock_path(const platform::PlatformData& platform, const EnvLookup& env,
+                                              std::string_view application_id);
 
 // A bus-name element naming one store: "s" and 16 hexadecimal digits of a
 // 64-bit FNV-1a hash of the store's data folder. The test shell adds it to its

@@ -26,9 +26,12 @@ std::string utf8(char32_t c) {
 // the Unicode private-use area) and the control characters of the others.
 constexpr char32_t kUpArrow = 0xF700, kDownArrow = 0xF701, kLeftArrow = 0xF702, kRightArrow = 0xF703;
 constexpr char32_t kF1 = 0xF704;  // F1..F35 follow in order
-constexpr char32_t kInsert = 0xF727, kForwardDelete = 0xF728, kHome = 0xF729, kEnd = 0xF72B, kPageUp = 0xF72C,
+constexpr char32_t kInsert = 0xF727, kHome = 0xF729, kEnd = 0xF72B, kPageUp = 0xF72C,
                    kPageDown = 0xF72D, kPrintScreen = 0xF72E, kScrollLock = 0xF72F;
-constexpr char32_t kEnterKey = 0x03, kBackspace = 0x08, kTab = 0x09, kCarriageReturn = 0x0D, kEscape = 0x1B;
+// A menu item's key equivalent for forward delete is NSDeleteCharacter (0x7F),
+// not the function key's character.
+constexpr char32_t kEnterKey = 0x03, kBackspace = 0x08, kTab = 0x09, kCarriageReturn = 0x0D, kEscape = 0x1B,
+                   kForwardDelete = 0x7F;
 
 std::optional<char32_t> key_character(std::string_view code) {
   if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z')

@@ -124,7 +124,7 @@ const PlatformData& macos_platform_data() {
 
 const PlatformData& linux_platform_data() {
   static const PlatformData data{"linux", Modifier::Control, "/", ":", standard_menu(), linux_items(),
-                                 BridgeWay::MessageChannel};
+                                 BridgeWay::MessageChannel, true};
   return data;
 }
 

@@ -58,6 +58,10 @@ struct PlatformData {
   // On WebKitGTK a round trip over the frame message channel costs a third of
   // one over a custom scheme; on macOS the scheme handler is the fast path.
   BridgeWay first_bridge_way = BridgeWay::Scheme;
+  // Whether the app keeps to one instance with a lock file where no session
+  // bus decided (Linux). On macOS the system keeps one instance of a bundle
+  // and sends it the reopen event, and the app writes nothing of its own.
+  bool instance_lock = false;
 };
 
 const PlatformData& linux_platform_data();

@@ -55,6 +55,13 @@ TEST(Instance, LockInTheRuntimeFolderElseThePerUserCache) {
             "/c/org.a.b.lock");
 }
 
+TEST(Instance, OnlyLinuxKeepsALockFileTheSystemKeepsOneMacInstance) {
+  // No XDG_RUNTIME_DIR, as on a Mac: Linux locks in the per-user cache.
+  const EnvLookup env = env_of({{"HOME", "/h"}});
+  EXPECT_EQ(instance_lock_path(platform::linux_platform_data(), env, "org.a.b"), "/h/.cache/org.a.b.lock");
+  EXPECT_EQ(instance_lock_path(platform::macos_platform_data(), env, "org.a.b"), std::nullopt);
+}
+
 TEST(Instance, StoreTagsAreValidBusNameElementsAndTellStoresApart) {
   const std::string a = store_tag("/tmp/one/data/lomira-ai-testshell");
   const std::string b = store_tag("/tmp/two/data/lomira-ai-testshell");

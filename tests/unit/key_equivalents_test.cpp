@@ -42,6 +42,7 @@ TEST(KeyEquivalents, KeysAndTheirCharacters) {
       {"Quote", "'"},         {"Comma", ","},          {"Period", "."},          {"Slash", "/"},
       {"Space", " "},         {"Tab", "\t"},           {"Enter", "\r"},          {"Escape", "\x1b"},
       {"Backspace", "\b"},    {"NumpadEnter", "\x03"}, {"NumpadAdd", "+"},       {"NumpadSubtract", "-"},
+      {"Delete", "\x7f"},  // NSDeleteCharacter: the forward delete key as a key equivalent
       {"NumpadMultiply", "*"}, {"NumpadDivide", "/"},  {"NumpadDecimal", "."},   {"NumpadEqual", "="},
       // The function-key characters of the private-use area.
       {"ArrowUp", "\xEF\x9C\x80"},    // U+F700
@@ -52,7 +53,6 @@ TEST(KeyEquivalents, KeysAndTheirCharacters) {
       {"F12", "\xEF\x9C\x8F"},        // U+F70F
       {"F24", "\xEF\x9C\x9B"},        // U+F71B
       {"Insert", "\xEF\x9C\xA7"},     // U+F727
-      {"Delete", "\xEF\x9C\xA8"},     // U+F728, the forward delete key
       {"Home", "\xEF\x9C\xA9"},       // U+F729
       {"End", "\xEF\x9C\xAB"},        // U+F72B
       {"PageUp", "\xEF\x9C\xAC"},     // U+F72C

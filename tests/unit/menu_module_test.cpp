@@ -6,6 +6,7 @@
 #include <atomic>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -367,6 +368,38 @@ TEST_F(MenuModule, AFailedNewRegistersNoHandlerAndTellsThePageNothing) {
             "The resource id 7 is invalid.");
   EXPECT_FALSE(shell.app.menu_channels().contains("i"));
   EXPECT_TRUE(page_scripts().empty());
+}
+
+// While a context menu is open the main thread goes on with everything else
+// posted to it (other commands' main-thread work, work from other threads),
+// and the popup answers once, after it closed.
+TEST_F(MenuModule, WorkPostedWhileAPopupIsOpenRunsBeforeItAnswers) {
+  json menu = make("Menu", {{"items", {{{"id", "first"}, {"text", "a"}}}}});
+  json item = ok("get", {{"rid", rid(menu)}, {"kind", "Menu"}, {"id", "first"}});
+  std::atomic<int> answers{0};
+  bridge::Invocation inv;
+  inv.command = "popup";
+  inv.body = json{{"rid", rid(menu)}, {"kind", "Menu"}};
+  inv.webview_label = inv.window_label = "main";
+  inv.app = &shell.app;
+  inv.resolver = bridge::Resolver([&](bridge::CommandAnswer) { ++answers; });
+  bridge::call_handler(module.commands.at("popup"), inv);
+  ASSERT_TRUE(shell.platform.drain_until([&] { return window.popups.size() == 1; }));
+
+  // Another command changes an item of the open menu on the main thread.
+  EXPECT_EQ(ok("set_text", {{"rid", item[0]}, {"kind", "MenuItem"}, {"text", "b"}}), nullptr);
+  EXPECT_EQ(node(rid(menu))->children().at(0)->text(), "b");
+  // Work another thread posts runs too.
+  std::atomic<bool> ran{false};
+  std::thread poster([&] { shell.platform.post([&] { ran = true; }); });
+  poster.join();
+  EXPECT_TRUE(shell.platform.drain_until([&] { return ran.load(); }));
+  EXPECT_EQ(answers, 0) << "answered while the menu is open";
+
+  window.popup_closed();
+  EXPECT_TRUE(shell.platform.drain_until([&] { return answers.load() > 0; }));
+  shell.platform.run_pending();
+  EXPECT_EQ(answers, 1);
 }
 
 TEST_F(MenuModule, PopupAnswersOnceTheMenuClosed) {

@@ -30,6 +30,15 @@ constexpr NSInteger kForwardButton = 4;
 - (Point)pointerOf:(NSPoint)locationInWindow;
 // Runs the shell's handling of an event; a fault in it stops the loop.
 - (void)runGuarded:(void (^)(void))work;
+// Mouse buttons 4 and 5 go back and forward in the page's history; NO for
+// any other button.
+- (BOOL)sendExtraButton:(NSEvent*)event press:(BOOL)press;
+@end
+
+@interface LMDropWebView ()
+- (std::vector<std::string>)pathsOf:(id<NSDraggingInfo>)info;
+// Tells the observer of a drag over the view.
+- (void)tell:(DragEvent)event;
 @end
 
 @implementation LMWebView {

@@ -306,33 +306,46 @@ void MacWindow::appearance_changed() {
 void MacWindow::popup_menu(menu::NodePtr menu, std::optional<Point> position, std::function<void()> closed) {
   // Answered once the menu has closed, from the next turn of the loop, so that
   // the chosen item's action has run first.
-  auto answer = [closed = std::move(closed)]() mutable {
+  auto answer = std::make_shared<std::function<void()>>([closed = std::move(closed)]() mutable {
     if (closed) std::exchange(closed, nullptr)();
-  };
+  });
+  MacPlatform& platform = platform_;
   if (closed_ || !window_.isVisible) {
     // Nothing to show it over; still answer.
-    auto heap = std::make_shared<std::function<void()>>(std::move(answer));
     dispatch_async(dispatch_get_main_queue(), ^{
-      platform_.guarded(*heap);
+      platform.guarded(*answer);
     });
     return;
   }
   // The bound menu lives until the answer has gone, so that its items'
   // targets are there whenever AppKit sends the chosen item's action.
   auto tree = std::make_shared<MenuTree>(platform_, menu);
-  if (position) {
-    // Content-area coordinates, top-left origin: the container measures up.
-    Point in_view = screen_space::view_point_from_top(*position, container_.bounds.size.height, container_.isFlipped);
-    [tree->ns_menu() popUpMenuPositioningItem:nil atLocation:NSMakePoint(in_view.x, in_view.y) inView:container_];
-  } else {
-    // At the pointer: a location in screen space without a view.
-    [tree->ns_menu() popUpMenuPositioningItem:nil atLocation:[NSEvent mouseLocation] inView:nil];
-  }
-  auto heap = std::make_shared<std::function<void()>>(std::move(answer));
-  dispatch_async(dispatch_get_main_queue(), ^{
-    platform_.guarded(*heap);
-    (void)tree;  // let go after the answer
+  NSWindow* window = window_;
+  NSView* container = container_;
+  // popUpMenuPositioningItem: tracks the menu until it closes. Called here,
+  // from a block of the main dispatch queue (a posted task), it would hold
+  // that serial queue the whole time: nothing else posted to the main thread
+  // would run while the menu is open. So the menu opens from the run loop
+  // itself, outside the queue's drain; while it tracks, the run loop runs in
+  // the event-tracking mode, a common mode, in which the main queue drains.
+  CFRunLoopRef main_loop = CFRunLoopGetMain();
+  CFRunLoopPerformBlock(main_loop, kCFRunLoopCommonModes, ^{
+    if (window.isVisible) {
+      if (position) {
+        // Content-area coordinates, top-left origin: the container measures up.
+        Point in_view = screen_space::view_point_from_top(*position, container.bounds.size.height, container.isFlipped);
+        [tree->ns_menu() popUpMenuPositioningItem:nil atLocation:NSMakePoint(in_view.x, in_view.y) inView:container];
+      } else {
+        // At the pointer: a location in screen space without a view.
+        [tree->ns_menu() popUpMenuPositioningItem:nil atLocation:[NSEvent mouseLocation] inView:nil];
+      }
+    }
+    dispatch_async(dispatch_get_main_queue(), ^{
+      platform.guarded(*answer);
+      (void)tree;  // let go after the answer
+    });
   });
+  CFRunLoopWakeUp(main_loop);
 }
 
 }  // namespace lomira::platform::macos

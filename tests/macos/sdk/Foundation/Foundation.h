@@ -17,6 +17,19 @@ NS_ASSUME_NONNULL_BEGIN
 typedef const void* CFTypeRef;
 static inline id _Nullable CFBridgingRelease(CFTypeRef _Nullable cf) { return (__bridge_transfer id)cf; }
 
+// ---- run loops (Core Foundation: CFRunLoop) -----------------------------------------------
+
+typedef struct LMDeclaredRunLoop* CFRunLoopRef;
+typedef const struct LMDeclaredString* CFStringRef;
+// The pseudo-mode that stands for every mode marked common (the default mode
+// and the event-tracking mode of menus and drags among them).
+extern const CFStringRef kCFRunLoopCommonModes;
+CFRunLoopRef CFRunLoopGetMain(void);
+// Runs `block` once, when the run loop next cycles in one of the modes `mode`
+// names (a CFString or a CFArray of them). Does not wake the run loop.
+void CFRunLoopPerformBlock(CFRunLoopRef rl, CFTypeRef mode, void (^block)(void));
+void CFRunLoopWakeUp(CFRunLoopRef rl);
+
 // ---- geometry -------------------------------------------------------------------------
 
 typedef CGPoint NSPoint;
