@@ -48,12 +48,6 @@ void GtkPlatform::open_display() {
         },
         this));
   }
-  for (std::string_view png : setup_.window_icons) {
-    GInputStream* stream = g_memory_input_stream_new_from_data(png.data(), gssize(png.size()), nullptr);
-    if (GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr)) icons_ = g_list_append(icons_, pixbuf);
-    g_object_unref(stream);
-  }
-  if (icons_) gtk_window_set_default_icon_list(icons_);  // dialogs too
   colour_scheme_.start(setup_.use_session_bus, [this](Theme theme) {
     guarded([&] {
       for (auto* w : windows_) w->notify_theme(theme);
@@ -125,6 +119,19 @@ void GtkPlatform::present_windows() {
 #endif
     gtk_window_present_with_time(window, time);
   }
+}
+
+GList* GtkPlatform::window_icons() {
+  // Decoded when the first window is shown, not on the way to the first page.
+  if (icons_decoded_) return icons_;
+  icons_decoded_ = true;
+  for (std::string_view png : setup_.window_icons) {
+    GInputStream* stream = g_memory_input_stream_new_from_data(png.data(), gssize(png.size()), nullptr);
+    if (GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr)) icons_ = g_list_append(icons_, pixbuf);
+    g_object_unref(stream);
+  }
+  if (icons_) gtk_window_set_default_icon_list(icons_);  // dialogs too
+  return icons_;
 }
 
 WebKitWebContext* GtkPlatform::web_context() {

@@ -75,7 +75,7 @@ class GtkPlatform final : public Platform {
   // The desktop's light or dark preference, as windows report it.
   Theme theme() const { return colour_scheme_.theme(); }
   // The window icon in every size (owned here).
-  GList* window_icons() const { return icons_; }
+  GList* window_icons();
   // Shows the windows in front, as a second start asks.
   void present_windows();
 
@@ -86,6 +86,7 @@ class GtkPlatform final : public Platform {
   BusInstance bus_instance_;
   ColourScheme colour_scheme_;
   GList* icons_ = nullptr;
+  bool icons_decoded_ = false;
   std::set<guint> timers_;
   GNetworkMonitor* network_ = nullptr;
   bool network_up_ = true;
