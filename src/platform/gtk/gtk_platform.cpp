@@ -48,6 +48,7 @@ void GtkPlatform::open_display() {
         },
         this));
   }
+  spelling_.start();
   colour_scheme_.start(setup_.use_session_bus, [this](Theme theme) {
     guarded([&] {
       for (auto* w : windows_) w->notify_theme(theme);
@@ -158,6 +159,7 @@ WebKitWebContext* GtkPlatform::web_context() {
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
   }
+  spelling_.use_context(context_);
   return context_;
 }
 
@@ -243,7 +245,9 @@ std::unique_ptr<Window> GtkPlatform::create_window(const config::WindowRecord& r
 
 std::unique_ptr<WebView> GtkPlatform::create_webview(Window& window, WebViewOptions options) {
   auto& gtk_window = dynamic_cast<GtkWindowImpl&>(window);
-  return std::make_unique<GtkWebViewImpl>(*this, gtk_window, std::move(options));
+  auto webview = std::make_unique<GtkWebViewImpl>(*this, gtk_window, std::move(options));
+  spelling_.watch(webview->view());
+  return webview;
 }
 
 void GtkPlatform::window_created(GtkWindowImpl* w) { windows_.push_back(w); }

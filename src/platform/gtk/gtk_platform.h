@@ -15,6 +15,7 @@
 
 #include "platform/gtk/gtk_colour_scheme.h"
 #include "platform/gtk/gtk_instance.h"
+#include "platform/gtk/gtk_spelling.h"
 #include "platform/platform.h"
 
 namespace lomira::platform::gtk {
@@ -85,6 +86,7 @@ class GtkPlatform final : public Platform {
   InstanceRole role_ = InstanceRole::Unclaimed;
   BusInstance bus_instance_;
   ColourScheme colour_scheme_;
+  SpellChecking spelling_;
   GList* icons_ = nullptr;
   bool icons_decoded_ = false;
   std::set<guint> timers_;
