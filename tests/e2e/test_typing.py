@@ -35,8 +35,9 @@ def type_prompt(xserver, server, wid, page, text):
     if page.get("text"):
         xserver.xdotool("key", "ctrl+a", "BackSpace")
         server.wait_report(match=lambda r: r.get("text") == "")
-    else:
+    elif not page.get("focused"):
         server.wait_report(match=lambda r: r.get("focused"))
+        page["focused"] = True
     xserver.xdotool("type", "--delay", "20", text + " ")
     page["text"] = server.wait_report(match=lambda r: r.get("text") == text + " ")["text"]
 
@@ -106,6 +107,75 @@ def test_a_language_without_a_dictionary_still_opens_the_window(wm_xserver, serv
         # another language's dictionary is not taken instead.
         type_prompt(wm_xserver, server, wid, page, MISSPELT)
         assert marked_columns(wm_xserver, wid, page) == set()
+        assert app.proc.poll() is None
+    finally:
+        app.close()
+
+
+EDIT_MENU_X = 133
+EDIT_ITEMS_Y = {"Undo": 37, "Redo": 62, "Cut": 88, "Copy": 113, "Paste": 138, "Select All": 163}
+
+
+def edit_menu_sensitivity(xserver, wid):
+    """Opens the Edit menu and reads each item's state from the screen: a
+    sensitive item's label is drawn in the theme's dark text colour, a greyed
+    one in a light grey. Closes the menu again."""
+    xserver.xdotool("mousemove", "--window", wid, 0, 0)
+    location = dict(part.split(":") for part in xserver.xdotool("getmouselocation").split()[:2])
+    origin = int(location["x"]), int(location["y"])
+    xserver.xdotool("mousemove", "--window", wid, EDIT_MENU_X, 10)
+    xserver.xdotool("click", 1)
+    time.sleep(1.0)
+    xserver.xdotool("mousemove", "--window", wid, EDIT_MENU_X, 400)  # off the items: none highlighted
+    time.sleep(0.3)
+    png = subprocess.run(["import", "-window", "root", "png:-"], env=xserver.env(), capture_output=True, check=True,
+                         timeout=60).stdout
+    width = int(subprocess.run(["identify", "-format", "%w", "png:-"], input=png, capture_output=True,
+                               check=True).stdout)
+    rgb = subprocess.run(["convert", "png:-", "-depth", "8", "rgb:-"], input=png, capture_output=True,
+                         check=True).stdout
+    xserver.xdotool("key", "Escape")
+    time.sleep(0.3)
+    states = {}
+    for item, y in EDIT_ITEMS_Y.items():
+        darkest = 255
+        for row in range(origin[1] + y - 7, origin[1] + y + 8):
+            for x in range(origin[0] + EDIT_MENU_X - 5, origin[0] + EDIT_MENU_X + 90):
+                at = 3 * (row * width + x)
+                darkest = min(darkest, max(rgb[at], rgb[at + 1], rgb[at + 2]))
+        states[item] = darkest < 100
+    return states
+
+
+def test_edit_menu_greys_out_what_cannot_be_done(wm_xserver, server):
+    xserver = wm_xserver
+    app, wid, page = start(xserver, server)
+    try:
+        def expect(state, **items):
+            got = edit_menu_sensitivity(xserver, wid)
+            assert {k: got[k.replace("_", " ")] for k in items} == {k: v for k, v in items.items()}, (state, got)
+
+        # The prompt focused and empty: nothing selected, nothing to undo.
+        xserver.xdotool("mousemove", "--window", wid, int(page["textLeft"]) + 300, MENU_BAR_HEIGHT + page["top"] + 30)
+        xserver.xdotool("click", 1)
+        server.wait_report(match=lambda r: r.get("focused"))
+        page["focused"] = True
+        expect("empty", Undo=False, Redo=False, Cut=False, Copy=False, Paste=True)
+
+        type_prompt(xserver, server, wid, page, "hello world")
+        expect("typed", Undo=True, Redo=False, Cut=False, Copy=False, Paste=True, Select_All=True)
+        # The shortcut of a greyed item (Redo) still reaches the page.
+        xserver.xdotool("key", "ctrl+shift+z")
+        key = server.wait_report(match=lambda r: r.get("why") == "key")
+        assert (key["key"].lower(), key["ctrl"], key["shift"]) == ("z", True, True), key
+
+        xserver.xdotool("key", "ctrl+a")
+        server.wait_report(match=lambda r: r.get("why") == "select" and r["selection"] == "hello world ")
+        expect("selected", Undo=True, Redo=False, Cut=True, Copy=True, Paste=True, Select_All=True)
+
+        xserver.xdotool("key", "ctrl+z")
+        server.wait_report(match=lambda r: r.get("why") == "input")
+        expect("undone", Redo=True)
         assert app.proc.poll() is None
     finally:
         app.close()

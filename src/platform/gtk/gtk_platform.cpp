@@ -16,6 +16,7 @@
 #include "platform/menu_activation.h"
 #include "platform/monitors.h"
 #include "platform/gtk/gtk_heap.h"
+#include "platform/gtk/gtk_menu.h"
 #include "platform/gtk/gtk_webview.h"
 #include "platform/gtk/gtk_window.h"
 
@@ -266,19 +267,32 @@ void GtkPlatform::set_app_menu(menu::NodePtr menu) {
 
 void GtkPlatform::activate_item(const menu::NodePtr& node) { choose_item(*this, *node, activation_handler_); }
 
+namespace {
+// Runs an editing command in `view` if the engine says it can run now (an item
+// chosen, or its shortcut, while the menu showed an older state).
+void edit_if_possible(WebKitWebView* view, const char* command) {
+  webkit_web_view_can_execute_editing_command(
+      view, command, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        if (webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(source), result, nullptr))
+          webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(source), static_cast<const char*>(data));
+      },
+      const_cast<char*>(command));
+}
+}  // namespace
+
 void GtkPlatform::perform_predefined(menu::PredefinedKind kind) {
   using K = menu::PredefinedKind;
   GtkWindowImpl* w = focused_window();
-  auto edit = [&](const char* command) {
-    if (w && w->webview) webkit_web_view_execute_editing_command(w->webview->view(), command);
-  };
   switch (kind) {
-    case K::Copy: edit(WEBKIT_EDITING_COMMAND_COPY); break;
-    case K::Cut: edit(WEBKIT_EDITING_COMMAND_CUT); break;
-    case K::Paste: edit(WEBKIT_EDITING_COMMAND_PASTE); break;
-    case K::SelectAll: edit(WEBKIT_EDITING_COMMAND_SELECT_ALL); break;
-    case K::Undo: edit(WEBKIT_EDITING_COMMAND_UNDO); break;
-    case K::Redo: edit(WEBKIT_EDITING_COMMAND_REDO); break;
+    case K::Copy:
+    case K::Cut:
+    case K::Paste:
+    case K::SelectAll:
+    case K::Undo:
+    case K::Redo:
+      if (w && w->webview) edit_if_possible(w->webview->view(), editing_command(kind));
+      break;
     case K::Minimize:
       if (w) w->set_minimized(true);
       break;
