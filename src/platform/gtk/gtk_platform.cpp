@@ -49,7 +49,6 @@ void GtkPlatform::open_display() {
         },
         this));
   }
-  spelling_.start();
   colour_scheme_.start(setup_.use_session_bus, [this](Theme theme) {
     guarded([&] {
       for (auto* w : windows_) w->notify_theme(theme);

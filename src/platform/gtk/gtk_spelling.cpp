@@ -39,6 +39,8 @@ SpellChecking::~SpellChecking() {
 }
 
 void SpellChecking::start() {
+  if (started_) return;
+  started_ = true;
   shared_ = std::make_shared<Shared>();
   shared_->owner = this;
   // LANGUAGE, LC_ALL, LC_MESSAGES and LANG, most preferred first.
@@ -60,27 +62,17 @@ void SpellChecking::start() {
 }
 
 void SpellChecking::watch(WebKitWebView* view) {
-  if (page_loaded_) return;
+  if (started_) return;
   g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer self) {
                      if (event != WEBKIT_LOAD_FINISHED) return;
                      g_signal_handlers_disconnect_by_data(v, self);
-                     auto* spelling = static_cast<SpellChecking*>(self);
-                     if (spelling->page_loaded_) return;
-                     spelling->page_loaded_ = true;
-                     // After the load's other handlers, when nothing else waits.
-                     g_idle_add_full(
-                         G_PRIORITY_LOW,
-                         [](gpointer data) -> gboolean {
-                           static_cast<SpellChecking*>(data)->apply();
-                           return G_SOURCE_REMOVE;
-                         },
-                         self, nullptr);
+                     static_cast<SpellChecking*>(self)->start();
                    }),
                    this);
 }
 
 void SpellChecking::apply() {
-  if (applied_ || !page_loaded_ || !context_ || !languages_) return;
+  if (applied_ || !context_ || !languages_) return;
   applied_ = true;
   if (languages_->empty()) return;  // no dictionary: no checking, and no error
   std::vector<const gchar*> tags;

@@ -17,25 +17,25 @@ class SpellChecking {
   SpellChecking& operator=(const SpellChecking&) = delete;
   ~SpellChecking();
 
-  // Lists the dictionaries on a thread of its own, so that nothing on the way
-  // to the first page waits for the spelling library.
-  void start();
   // The context the languages go to.
   void use_context(WebKitWebContext* context) { context_ = context; }
-  // The languages are set once a first page has loaded (the engine loads
-  // the dictionaries then, some tens of milliseconds on the main thread) and
-  // they are known; a web view's loads report here until then.
+  // Nothing of this is on the way to the first page: once a web view has
+  // loaded its first page, the dictionaries are listed on a thread of its
+  // own, and the languages are set when the main loop is otherwise idle (the
+  // engine loads the dictionaries then, some tens of milliseconds on the main
+  // thread). A web view's loads report here until then.
   void watch(WebKitWebView* view);
 
   struct Shared;
 
  private:
+  void start();
   void apply();
   friend struct Shared;
   std::shared_ptr<Shared> shared_;
   std::optional<std::vector<std::string>> languages_;
   WebKitWebContext* context_ = nullptr;
-  bool page_loaded_ = false;
+  bool started_ = false;
   bool applied_ = false;
 };
 
