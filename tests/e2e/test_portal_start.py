@@ -19,19 +19,21 @@ PORTAL_START_SECONDS = 3
 
 class ActivatingBus:
     """A private session bus that starts the desktop portal on demand, as
-    desktops do; the portal takes a few seconds to claim its name, preferring
-    dark (or never claims it when `portal` is false)."""
+    desktops do: with `portal` "late" the portal takes a few seconds to claim
+    its name, preferring dark; with "never" it never claims it; with None the
+    bus knows no portal at all."""
 
-    def __init__(self, portal=True):
+    def __init__(self, portal):
         self.dir = Path(tempfile.mkdtemp(prefix="lomira-e2e-bus-"))
         services = self.dir / "services"
         services.mkdir()
         # The portal reads commands from its standard input and ends with it:
         # a pipe that stays open keeps it running.
-        command = (f"sleep {PORTAL_START_SECONDS}; sleep 600 | exec /usr/bin/python3 {FAKE_PORTAL} 1"
-                   if portal else "exec sleep 600")
-        (services / "org.freedesktop.portal.Desktop.service").write_text(
-            f"[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/bin/sh -c '{command}'\n")
+        command = {"late": f"sleep {PORTAL_START_SECONDS}; sleep 600 | exec /usr/bin/python3 {FAKE_PORTAL} 1",
+                   "never": "exec sleep 600"}.get(portal)
+        if command:
+            (services / "org.freedesktop.portal.Desktop.service").write_text(
+                f"[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/bin/sh -c '{command}'\n")
         config = self.dir / "session.conf"
         config.write_text(f"""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -66,19 +68,23 @@ def first_theme(xserver, server, bus):
     start that report came."""
     started = time.monotonic()
     app = App(xserver, server.url("desktop/theme.html"), env=bus.env(), unset=("GTK_THEME",))
-    r = server.wait_report(timeout=30, match=lambda r: "theme" in r or "error" in r)
-    assert "error" not in r, r
-    return app, r, time.monotonic() - started
+    try:
+        r = server.wait_report(timeout=30, match=lambda r: "theme" in r or "error" in r)
+        assert "error" not in r, r
+        return app, r, time.monotonic() - started
+    except BaseException:
+        app.close()
+        raise
 
 
-@pytest.mark.parametrize("portal", [True, False], ids=["portal starts late", "portal never starts"])
+@pytest.mark.parametrize("portal", ["late", "never"], ids=["portal starts late", "portal never starts"])
 def test_the_first_page_does_not_wait_for_the_portal_to_start(xserver, server, portal):
-    plain = ActivatingBus(portal=False)
-    plain_services = plain.dir / "services" / "org.freedesktop.portal.Desktop.service"
-    plain_services.unlink()  # this bus has no portal at all
-    app, _, without_portal = first_theme(xserver, server, plain)
-    app.close()
-    plain.close()
+    plain = ActivatingBus(portal=None)
+    try:
+        app, _, without_portal = first_theme(xserver, server, plain)
+        app.close()
+    finally:
+        plain.close()
 
     bus = ActivatingBus(portal=portal)
     try:
@@ -88,7 +94,7 @@ def test_the_first_page_does_not_wait_for_the_portal_to_start(xserver, server, p
             # Asking the portal must not hold the page up while it is started.
             assert waiting < without_portal + 1.0
             assert first == {"theme": "light", "dark": False}
-            if portal:
+            if portal == "late":
                 # Once started, the portal's preference (dark) decides.
                 r = server.wait_report(timeout=PORTAL_START_SECONDS + 10, match=lambda r: "changed" in r)
                 assert r["changed"] == "dark"
