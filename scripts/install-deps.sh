@@ -11,6 +11,8 @@ PKGS=(
   desktop-file-utils appstream x11-utils x11-apps
   chromium
   dbus-daemon python3-gi gir1.2-glib-2.0 weston openssl
+  # Spell checking: enchant lists the dictionaries; the tests type English.
+  libenchant-2-dev hunspell-en-us
   # The macOS backend checked by compiling (tests/macos/check.sh), and the
   # portable core built with clang and libc++ (scripts/check-libcxx.sh).
   clang-14 libc++-14-dev libc++abi-14-dev libc6-dev-arm64-cross googletest

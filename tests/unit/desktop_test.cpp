@@ -10,6 +10,7 @@
 #include "desktop/display_backend.h"
 #include "desktop/instance.h"
 #include "desktop/instance_lock.h"
+#include "desktop/spelling.h"
 #include "desktop/store.h"
 
 namespace lomira::desktop {
@@ -151,6 +152,44 @@ TEST(ColourScheme, WithoutAPortalTheToolkitSettingsDecide) {
   s.gtk_theme_env = "Adwaita";
   s.theme_name = "Adwaita-dark";
   EXPECT_EQ(decide_theme(s), Theme::Light);
+}
+
+}  // namespace
+}  // namespace lomira::desktop
+
+namespace lomira::desktop {
+namespace {
+
+TEST(Spelling, LocaleNamesPickTheDictionariesThatExist) {
+  using List = std::vector<std::string>;
+  const List installed = {"en_US", "en_GB", "de_DE", "de_AT", "fr", "pt_BR"};
+  struct Case {
+    const char* what;
+    List locale_names;
+    List dictionaries;
+    List expected;
+  };
+  const Case cases[] = {
+      // GLib's list for LANG=en_US.UTF-8.
+      {"own country", {"en_US.UTF-8", "en_US", "en.UTF-8", "en", "C"}, installed, {"en_US"}},
+      {"second country", {"en_GB.UTF-8", "en_GB", "en", "C"}, installed, {"en_GB"}},
+      // Swiss German without its dictionary: German as written in Germany.
+      {"sibling by language", {"de_CH.UTF-8", "de_CH", "de.UTF-8", "de", "C"}, installed, {"de_DE"}},
+      {"no main country", {"pt_PT", "pt", "C"}, installed, {"pt_BR"}},
+      {"bare language dictionary", {"fr_FR.UTF-8", "fr_FR", "fr", "C"}, installed, {"fr"}},
+      // LANGUAGE=de_AT:en:fr, in that order.
+      {"several", {"de_AT", "de", "en", "fr", "C"}, installed, {"de_AT", "en_US", "fr"}},
+      {"modifier and codeset", {"de_DE.ISO-8859-15@euro", "de_DE@euro", "C"}, installed, {"de_DE"}},
+      {"repeats once", {"en_US", "en_US.utf8", "en"}, installed, {"en_US"}},
+      // A language with no dictionary gets no checking, not another language's.
+      {"no dictionary for the language", {"ja_JP.UTF-8", "ja_JP", "ja", "C"}, installed, {}},
+      // No language in the locale: whatever dictionaries there are.
+      {"C locale", {"C.UTF-8", "C"}, {"en_US", "de_DE", "en_US"}, {"de_DE", "en_US"}},
+      {"POSIX and empty", {"POSIX", ""}, {"en_US"}, {"en_US"}},
+      {"no dictionaries at all", {"en_US.UTF-8", "en_US", "en", "C"}, {}, {}},
+      {"nothing anywhere", {"C"}, {}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(spelling_languages(c.locale_names, c.dictionaries), c.expected) << c.what;
 }
 
 }  // namespace

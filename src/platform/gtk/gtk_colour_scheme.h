@@ -33,6 +33,7 @@ class ColourScheme {
 
  private:
   void update();
+  void read_portal_later(const char* method);
 
   GtkSettings* settings_ = nullptr;
   GDBusConnection* bus_ = nullptr;
@@ -40,6 +41,8 @@ class ColourScheme {
   std::optional<std::uint32_t> portal_;  // the portal's color-scheme, when it gave one
   bool user_prefer_dark_ = false;        // the prefer-dark setting as the desktop set it
   bool writing_ = false;                 // our own write of prefer-dark is being notified
+  bool signalled_ = false;               // the portal has signalled a change
+  GCancellable* cancellable_ = nullptr;  // a read of a portal being started
   Theme theme_ = Theme::Light;
   std::function<void(Theme)> changed_;
 };

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/gtk/gtk_platform.h"
+#include "platform/gtk/gtk_webview.h"
+#include "platform/gtk/gtk_window.h"
 
 namespace lomira::platform::gtk {
 namespace {
@@ -184,6 +186,54 @@ void ShellBinding::rebuild() {
   }
 }
 
+// Each standard editing item of a menu that opens is made sensitive or not
+// by the engine's answer for the focused window's web view: whether its
+// command can run now. The shortcut of an item greyed out still reaches the
+// page, which sees every key first.
+void refresh_editing_items(GtkPlatform& platform, GtkMenuShell* shell) {
+  GtkWindowImpl* window = platform.focused_window();
+  WebKitWebView* view = window && window->webview ? window->webview->view() : nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+  for (GList* l = children; l; l = l->next) {
+    GtkWidget* item = GTK_WIDGET(l->data);
+    auto* held = static_cast<std::shared_ptr<ItemBinding>*>(g_object_get_data(G_OBJECT(item), "lomira-item-binding"));
+    if (!held) continue;
+    const Node& node = *(*held)->node_;
+    if (node.kind() != MenuKind::Predefined || !node.predefined) continue;
+    const char* command = editing_command(*node.predefined);
+    if (!command || !platform.data().predefined(*node.predefined).available) continue;
+    if (!view) {
+      gtk_widget_set_sensitive(item, FALSE);
+      continue;
+    }
+    auto* target = new GWeakRef;
+    g_weak_ref_init(target, item);
+    webkit_web_view_can_execute_editing_command(
+        view, command, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          auto* target = static_cast<GWeakRef*>(data);
+          const gboolean can = webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(source), result,
+                                                                                  nullptr);
+          if (gpointer item = g_weak_ref_get(target)) {
+            gtk_widget_set_sensitive(GTK_WIDGET(item), can);
+            g_object_unref(item);
+          }
+          g_weak_ref_clear(target);
+          delete target;
+        },
+        target);
+  }
+  g_list_free(children);
+}
+
+void track_editing_items(GtkPlatform& platform, GtkMenuShell* shell) {
+  if (!GTK_IS_MENU(shell)) return;  // a menu bar never opens as a whole
+  g_signal_connect(shell, "show", G_CALLBACK(+[](GtkWidget* menu, gpointer platform) {
+                     refresh_editing_items(*static_cast<GtkPlatform*>(platform), GTK_MENU_SHELL(menu));
+                   }),
+                   &platform);
+}
+
 }  // namespace
 
 void bind_menu_shell(GtkPlatform& platform, GtkMenuShell* shell, const menu::NodePtr& container,
@@ -192,6 +242,20 @@ void bind_menu_shell(GtkPlatform& platform, GtkMenuShell* shell, const menu::Nod
   container->add_observer(binding);
   attach(GTK_WIDGET(shell), "lomira-shell-binding", binding);
   binding->rebuild();
+  track_editing_items(platform, shell);
+}
+
+const char* editing_command(menu::PredefinedKind kind) {
+  using K = menu::PredefinedKind;
+  switch (kind) {
+    case K::Copy: return WEBKIT_EDITING_COMMAND_COPY;
+    case K::Cut: return WEBKIT_EDITING_COMMAND_CUT;
+    case K::Paste: return WEBKIT_EDITING_COMMAND_PASTE;
+    case K::SelectAll: return WEBKIT_EDITING_COMMAND_SELECT_ALL;
+    case K::Undo: return WEBKIT_EDITING_COMMAND_UNDO;
+    case K::Redo: return WEBKIT_EDITING_COMMAND_REDO;
+    default: return nullptr;
+  }
 }
 
 bool accelerator_to_gdk(const menu::Accelerator& accel, guint* keyval, GdkModifierType* mods) {

@@ -16,6 +16,10 @@ class GtkPlatform;
 void bind_menu_shell(GtkPlatform& platform, GtkMenuShell* shell, const menu::NodePtr& container,
                      GtkAccelGroup* accel_group);
 
+// The engine's editing command of a standard editing item (Undo, Redo, Cut,
+// Copy, Paste, Select All); nullptr for any other kind.
+const char* editing_command(menu::PredefinedKind kind);
+
 // GDK key value and modifier mask of an accelerator; false when the key has no
 // GDK equivalent.
 bool accelerator_to_gdk(const menu::Accelerator& accel, guint* keyval, GdkModifierType* mods);

@@ -16,6 +16,7 @@
 #include "platform/menu_activation.h"
 #include "platform/monitors.h"
 #include "platform/gtk/gtk_heap.h"
+#include "platform/gtk/gtk_menu.h"
 #include "platform/gtk/gtk_webview.h"
 #include "platform/gtk/gtk_window.h"
 
@@ -48,12 +49,6 @@ void GtkPlatform::open_display() {
         },
         this));
   }
-  for (std::string_view png : setup_.window_icons) {
-    GInputStream* stream = g_memory_input_stream_new_from_data(png.data(), gssize(png.size()), nullptr);
-    if (GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr)) icons_ = g_list_append(icons_, pixbuf);
-    g_object_unref(stream);
-  }
-  if (icons_) gtk_window_set_default_icon_list(icons_);  // dialogs too
   colour_scheme_.start(setup_.use_session_bus, [this](Theme theme) {
     guarded([&] {
       for (auto* w : windows_) w->notify_theme(theme);
@@ -127,6 +122,19 @@ void GtkPlatform::present_windows() {
   }
 }
 
+GList* GtkPlatform::window_icons() {
+  // Decoded when the first window is shown, not on the way to the first page.
+  if (icons_decoded_) return icons_;
+  icons_decoded_ = true;
+  for (std::string_view png : setup_.window_icons) {
+    GInputStream* stream = g_memory_input_stream_new_from_data(png.data(), gssize(png.size()), nullptr);
+    if (GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr)) icons_ = g_list_append(icons_, pixbuf);
+    g_object_unref(stream);
+  }
+  if (icons_) gtk_window_set_default_icon_list(icons_);  // dialogs too
+  return icons_;
+}
+
 WebKitWebContext* GtkPlatform::web_context() {
   if (context_) return context_;
   // The application's own persistent store for cookies, storage and caches,
@@ -151,6 +159,7 @@ WebKitWebContext* GtkPlatform::web_context() {
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
   }
+  spelling_.use_context(context_);
   return context_;
 }
 
@@ -236,7 +245,9 @@ std::unique_ptr<Window> GtkPlatform::create_window(const config::WindowRecord& r
 
 std::unique_ptr<WebView> GtkPlatform::create_webview(Window& window, WebViewOptions options) {
   auto& gtk_window = dynamic_cast<GtkWindowImpl&>(window);
-  return std::make_unique<GtkWebViewImpl>(*this, gtk_window, std::move(options));
+  auto webview = std::make_unique<GtkWebViewImpl>(*this, gtk_window, std::move(options));
+  spelling_.watch(webview->view());
+  return webview;
 }
 
 void GtkPlatform::window_created(GtkWindowImpl* w) { windows_.push_back(w); }
@@ -255,19 +266,32 @@ void GtkPlatform::set_app_menu(menu::NodePtr menu) {
 
 void GtkPlatform::activate_item(const menu::NodePtr& node) { choose_item(*this, *node, activation_handler_); }
 
+namespace {
+// Runs an editing command in `view` if the engine says it can run now (an item
+// chosen, or its shortcut, while the menu showed an older state).
+void edit_if_possible(WebKitWebView* view, const char* command) {
+  webkit_web_view_can_execute_editing_command(
+      view, command, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        if (webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(source), result, nullptr))
+          webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(source), static_cast<const char*>(data));
+      },
+      const_cast<char*>(command));
+}
+}  // namespace
+
 void GtkPlatform::perform_predefined(menu::PredefinedKind kind) {
   using K = menu::PredefinedKind;
   GtkWindowImpl* w = focused_window();
-  auto edit = [&](const char* command) {
-    if (w && w->webview) webkit_web_view_execute_editing_command(w->webview->view(), command);
-  };
   switch (kind) {
-    case K::Copy: edit(WEBKIT_EDITING_COMMAND_COPY); break;
-    case K::Cut: edit(WEBKIT_EDITING_COMMAND_CUT); break;
-    case K::Paste: edit(WEBKIT_EDITING_COMMAND_PASTE); break;
-    case K::SelectAll: edit(WEBKIT_EDITING_COMMAND_SELECT_ALL); break;
-    case K::Undo: edit(WEBKIT_EDITING_COMMAND_UNDO); break;
-    case K::Redo: edit(WEBKIT_EDITING_COMMAND_REDO); break;
+    case K::Copy:
+    case K::Cut:
+    case K::Paste:
+    case K::SelectAll:
+    case K::Undo:
+    case K::Redo:
+      if (w && w->webview) edit_if_possible(w->webview->view(), editing_command(kind));
+      break;
     case K::Minimize:
       if (w) w->set_minimized(true);
       break;

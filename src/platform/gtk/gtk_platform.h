@@ -15,6 +15,7 @@
 
 #include "platform/gtk/gtk_colour_scheme.h"
 #include "platform/gtk/gtk_instance.h"
+#include "platform/gtk/gtk_spelling.h"
 #include "platform/platform.h"
 
 namespace lomira::platform::gtk {
@@ -75,7 +76,7 @@ class GtkPlatform final : public Platform {
   // The desktop's light or dark preference, as windows report it.
   Theme theme() const { return colour_scheme_.theme(); }
   // The window icon in every size (owned here).
-  GList* window_icons() const { return icons_; }
+  GList* window_icons();
   // Shows the windows in front, as a second start asks.
   void present_windows();
 
@@ -85,7 +86,9 @@ class GtkPlatform final : public Platform {
   InstanceRole role_ = InstanceRole::Unclaimed;
   BusInstance bus_instance_;
   ColourScheme colour_scheme_;
+  SpellChecking spelling_;
   GList* icons_ = nullptr;
+  bool icons_decoded_ = false;
   std::set<guint> timers_;
   GNetworkMonitor* network_ = nullptr;
   bool network_up_ = true;

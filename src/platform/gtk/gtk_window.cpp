@@ -117,22 +117,53 @@ GtkWindowImpl::GtkWindowImpl(GtkPlatform& platform, const config::WindowRecord& 
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(focus_out_cb), this);
   g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(scale_cb), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(key_press_cb), this);
-  // The application icon, in every size, for task bars and window switchers.
-  if (GList* icons = platform_.window_icons()) gtk_window_set_icon_list(window_, icons);
-
   last_scale_ = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
-  if (platform_.app_menu()) set_menu_bar(platform_.app_menu());
   if (r.maximized) gtk_window_maximize(window_);
   if (r.fullscreen) gtk_window_fullscreen(window_);
   platform_.window_created(this);
-  if (r.visible) gtk_widget_show(GTK_WIDGET(window_));
+  // A visible window gets its menu bar, its icons and is shown once the loop
+  // has nothing more urgent to do. Its web view's first load is under way by
+  // then, and the engine's own start-up tasks, which the web process waits
+  // for, have run: building and measuring the menus and realising the window
+  // overlap the start of the web process instead of holding it up.
+  if (r.visible) {
+    deferred_show_ = g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        [](gpointer self) -> gboolean {
+          auto* w = static_cast<GtkWindowImpl*>(self);
+          w->deferred_show_ = 0;
+          w->reveal();
+          return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+  } else {
+    if (platform_.app_menu()) set_menu_bar(platform_.app_menu());
+    set_icons();
+    take_size_baseline();
+  }
+}
+
+void GtkWindowImpl::set_icons() {
+  // The application icon, in every size, for task bars and window switchers.
+  if (GList* icons = platform_.window_icons()) gtk_window_set_icon_list(window_, icons);
+}
+
+void GtkWindowImpl::take_size_baseline() {
   // The size the window is made with is the baseline of resize events: without
   // a window manager no configure event confirms it, and the first real change
   // must not be taken for it.
   gtk_window_get_size(window_, &last_width_, &last_height_);
 }
 
+void GtkWindowImpl::reveal() {
+  if (!menu_bar_ && platform_.app_menu()) set_menu_bar(platform_.app_menu());
+  set_icons();
+  gtk_widget_show(GTK_WIDGET(window_));
+  take_size_baseline();
+}
+
 GtkWindowImpl::~GtkWindowImpl() {
+  if (deferred_show_) g_source_remove(deferred_show_);
   clear_pending_maximized();
   if (!destroyed_) {
     destroyed_ = true;
@@ -190,7 +221,7 @@ bool GtkWindowImpl::is_focused() const { return gtk_window_is_active(window_) ||
 bool GtkWindowImpl::is_decorated() const { return gtk_window_get_decorated(window_); }
 bool GtkWindowImpl::is_resizable() const { return gtk_window_get_resizable(window_); }
 bool GtkWindowImpl::is_closable() const { return gtk_window_get_deletable(window_); }
-bool GtkWindowImpl::is_visible() const { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
+bool GtkWindowImpl::is_visible() const { return deferred_show_ || gtk_widget_get_visible(GTK_WIDGET(window_)); }
 bool GtkWindowImpl::is_enabled() const { return gtk_widget_get_sensitive(GTK_WIDGET(window_)); }
 
 std::optional<MonitorInfo> GtkWindowImpl::current_monitor() const {
@@ -389,6 +420,8 @@ gboolean GtkWindowImpl::on_delete() {
 void GtkWindowImpl::on_destroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  if (deferred_show_) g_source_remove(deferred_show_);
+  deferred_show_ = 0;
   platform_.guarded([&] {
     if (observer_) observer_->destroyed();
   });

@@ -74,11 +74,15 @@ class GtkWindowImpl final : public Window {
   std::optional<bool> pending_maximized_;
   guint pending_timeout_ = 0;
   void clear_pending_maximized();
+  void reveal();
+  void set_icons();
+  void take_size_baseline();
   bool maximizable_ = true;
   bool minimizable_ = true;
   bool always_on_top_ = false;
   bool focused_ = false;
   bool destroyed_ = false;
+  guint deferred_show_ = 0;  // the idle that shows the window, while it is put off
   int last_width_ = -1, last_height_ = -1, last_x_ = INT32_MIN, last_y_ = INT32_MIN;
   double last_scale_ = 0;
 };
