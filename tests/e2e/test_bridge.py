@@ -362,3 +362,31 @@ def test_channel_values_arrive_whole_and_in_order(xserver, server, way):
             if v["kind"] == "bytes":
                 assert v["form"] == "ArrayBuffer", (thread, v)
     assert r["queueEmpty"] == {"ok": False, "error": "data not found"}
+
+
+def test_a_page_of_another_origin_is_refused_while_it_leaves_for_the_app(xserver, server, way):
+    """A page of another origin calls every millisecond, and from every handler
+    that runs while it is left, as it navigates to the app's own page: the calls
+    its document makes are judged by its own origin to the end, even once the
+    frame's address is already the app's."""
+    page = way_page(way, "race")
+    service = server.url(f"bridge/{page}")
+    target = f"http://localhost:{server.port}/bridge/{page}?next={service}"
+    app = App(xserver, server.url(f"bridge/goto.html#{target}"), env=WAYS[way][0])
+    races = []
+    try:
+        while True:
+            r = server.wait_report(timeout=30)
+            if "arrived" in r:
+                break
+            races.append(r)
+    finally:
+        app.close()
+    assert r["arrived"] == service
+    leaving = [r["result"]["calls"] for r in races if r["race"] == "leaving"]
+    assert leaving and leaving[0] > 20, races
+    answered = [r for r in races if r["race"] != "leaving"]
+    assert answered, races
+    admitted = [r for r in answered if r["result"] != {"ok": False,
+                                                       "error": "Command plugin:app|version not allowed by ACL"}]
+    assert admitted == [], (len(answered), admitted[:5])
