@@ -390,3 +390,27 @@ def test_a_page_of_another_origin_is_refused_while_it_leaves_for_the_app(xserver
     admitted = [r for r in answered if r["result"] != {"ok": False,
                                                        "error": "Command plugin:app|version not allowed by ACL"}]
     assert admitted == [], (len(answered), admitted[:5])
+
+
+def test_no_bridge_function_is_reachable_through_caller(xserver, server, way):
+    """Every trap the bridge can trigger on a value the page supplies walks
+    Function.prototype.caller upwards and calls whatever it reaches: nothing of
+    the bridge is reachable, the key is never found, and every call still gets
+    its answer."""
+    env, _, came = WAYS[way]
+    app, r = page_report(xserver, server, server.url("bridge/" + way_page(way, "caller")), env=env)
+    app.close()
+    # The traps ran: the bridge did read what the page supplied.
+    for trap in ["options.headers", "Proxy ownKeys", "toJSON", "message.cmd", "__SHELL_TO_IPC_KEY__",
+                 "array element"] + (["toString"] if came == "scheme" else []):
+        assert r["traps"].get(trap), (trap, r["traps"])
+    assert r["findings"] == [] and r["reached"] == [], (r["findings"], r["reached"][:5])
+    calls = r["results"]
+    assert calls["way"] == {"ok": True, "value": came}
+    assert calls["options"]["value"]["json"] == {"x": 1}, calls["options"]
+    assert calls["proxy"]["value"]["json"] == {"a": 1}, calls["proxy"]
+    assert calls["toJSON"]["value"]["json"] == {"j": 1}, calls["toJSON"]
+    assert calls["toIpc"]["value"]["json"] == {"v": {"i": 1}}, calls["toIpc"]
+    assert calls["array"]["value"]["bytes"] == [1, 2, 3], calls["array"]
+    assert calls["coercedOptions"]["ok"], calls["coercedOptions"]
+    assert calls["posted"]["value"]["json"] == {"a": 1}, calls["posted"]
