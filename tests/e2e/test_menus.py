@@ -225,3 +225,32 @@ def test_edit_menu_chosen_with_the_mouse_acts_on_the_focused_field(xserver, serv
         assert app.proc.poll() is None
     finally:
         app.close()
+
+
+# way: (environment of the app, suffix of the page's name), as in test_bridge.py
+WAYS = {"default": ({}, ""), "scheme": ({"LOMIRA_TEST_BRIDGE_WAY": "scheme"}, ""),
+        "message": ({"LOMIRA_TEST_BRIDGE_WAY": "scheme"}, "-csp")}
+
+
+@pytest.mark.parametrize("way", list(WAYS))
+def test_menu_channels_end_with_their_document(xserver, server, way):
+    """An application menu item of the app's page keeps its page channel; once
+    the user has followed a link to another origin, choosing the item sends
+    nothing to the new document, and no warning names the old channel."""
+    env, suffix = WAYS[way]
+    other = f"http://localhost:{server.port}/menu/leave{suffix}.html"
+    app = App(xserver, server.url(f"menu/leave{suffix}.html?next={other}"), env=env)
+    try:
+        app.window_id()
+        report(server, "installed")
+        app.key("ctrl+shift+k")
+        assert channel_message(server, "items") == {"channel": "items", "message": "delete-conversation-4711",
+                                                    "index": 0}
+        assert report(server, "ready")["ready"].startswith(other)
+        app.key("ctrl+shift+k")
+        r = report(server, "heard")
+        assert app.proc.poll() is None
+    finally:
+        app.close()
+    assert r["heard"] == [], r
+    assert [w for w in r["warnings"] if "no callback" in w] == [], r
