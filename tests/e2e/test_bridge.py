@@ -385,7 +385,12 @@ def test_a_page_of_another_origin_is_refused_while_it_leaves_for_the_app(xserver
     assert r["arrived"] == service
     leaving = [r["result"]["calls"] for r in races if r["race"] == "leaving"]
     assert leaving and leaving[0] > 20, races
-    answered = [r for r in races if r["race"] != "leaving"]
+    # On the scheme way the navigation cancels requests under way: those
+    # calls go on over the message interface, and are judged the same.
+    fallbacks = [r for r in races if r["race"] == "fallback"]
+    if way == "scheme":
+        assert fallbacks, races
+    answered = [r for r in races if r["race"] not in ("leaving", "fallback")]
     assert answered, races
     admitted = [r for r in answered if r["result"] != {"ok": False,
                                                        "error": "Command plugin:app|version not allowed by ACL"}]

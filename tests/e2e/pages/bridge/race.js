@@ -11,6 +11,13 @@
     return;
   }
   let calls = 0;
+  // A scheme request the navigation cancels moves the calls to the message
+  // interface: that fallback is judged the same.
+  const warn = console.warn;
+  console.warn = (...args) => {
+    if (String(args[0]).includes('custom-protocol channel failed')) beacon('fallback', { ok: false, error: 'fallback' });
+    warn.apply(console, args);
+  };
   const beacon = (from, result) => navigator.sendBeacon('/report', JSON.stringify({ race: from, result }));
   const call = (from) => {
     calls++;
