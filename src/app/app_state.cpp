@@ -21,6 +21,20 @@ AppState::~AppState() {
   menu_channels_.reset();
 }
 
+void AppState::end_document(const std::string& webview_label) {
+  {
+    std::lock_guard lock(documents_mutex_);
+    ++documents_[webview_label];
+  }
+  events_->document_ended(webview_label);
+}
+
+std::uint64_t AppState::current_document(const std::string& webview_label) const {
+  std::lock_guard lock(documents_mutex_);
+  auto it = documents_.find(webview_label);
+  return it == documents_.end() ? 0 : it->second;
+}
+
 std::shared_ptr<WindowEntry> AppState::window(std::string_view label) const {
   std::lock_guard lock(registry_mutex_);
   auto it = windows_.find(label);

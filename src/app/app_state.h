@@ -62,6 +62,19 @@ class AppState {
   bridge::EventHub& events() { return *events_; }
   commands::MenuEventChannels& menu_channels() { return *menu_channels_; }
 
+  // ---- documents (thread-safe) --------------------------------------------
+  // The main frame of web view `webview_label` committed a new document, or
+  // the web view or the process that ran its page is gone: everything that
+  // belonged to the earlier document ends with it, and nothing of it reaches
+  // the next one: its event listeners (with any "listen" still under way) and
+  // every channel a command handed out (kept by menu item handlers, popups
+  // and any other command), which send nothing more, not even their end.
+  // The one way a document ends.
+  void end_document(const std::string& webview_label);
+  // The web view's current document, as a number that changes with each new
+  // one: what a channel or listener records as its document.
+  std::uint64_t current_document(const std::string& webview_label) const;
+
   // ---- registries (thread-safe) -------------------------------------------
   std::shared_ptr<WindowEntry> window(std::string_view label) const;
   std::shared_ptr<WebViewEntry> webview(std::string_view label) const;
@@ -84,6 +97,10 @@ class AppState {
   config::AppContext context_;
   platform::Platform& platform_;
   std::string invoke_key_;
+  // Before the workers: a channel a worker's task still holds when the pool
+  // goes asks for its document.
+  mutable std::mutex documents_mutex_;
+  std::map<std::string, std::uint64_t, std::less<>> documents_;  // per web view label, from 0
   ModuleRegistry modules_;
   std::unique_ptr<bridge::WorkerPool> workers_;
   ResourceRegistry app_resources_;

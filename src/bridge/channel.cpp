@@ -87,7 +87,11 @@ std::string channel_end_script(std::uint32_t channel_id, std::uint32_t index) {
 // view. A script never overtakes one queued before it, whichever thread sent
 // it, and the end message is queued after every value sent before the close.
 struct ChannelOutbox {
-  ChannelOutbox(AppState& a, std::string label) : app(a), webview(std::move(label)) {}
+  ChannelOutbox(AppState& a, std::string label)
+      : app(a), webview(std::move(label)), document(app.current_document(webview)) {}
+
+  // Whether the document the channel was made for is still the web view's.
+  bool document_current() const { return app.current_document(webview) == document; }
 
   // Queues `script` (the caller holds `mutex`); true when the caller must
   // schedule a drain once it has let the mutex go.
@@ -118,12 +122,13 @@ struct ChannelOutbox {
       drain_scheduled = false;
     }
     std::shared_ptr<WebViewEntry> entry = app.webview(webview);
-    if (!entry || !entry->webview) return;
+    if (!entry || !entry->webview || !document_current()) return;
     for (const std::string& script : batch) entry->webview->evaluate_script(script);
   }
 
   AppState& app;
   const std::string webview;
+  const std::uint64_t document;  // the web view's document when the channel was made
   std::mutex mutex;
   std::deque<std::string> scripts;  // guarded by mutex
   bool drain_scheduled = false;     // guarded by mutex
@@ -141,6 +146,10 @@ struct Channel::State {
       // reach the page in index order, and nothing follows the end.
       std::lock_guard lock(outbox->mutex);
       if (closed) return;
+      if (!outbox->document_current()) {
+        closed = true;  // its document ended: the next one hears nothing
+        return;
+      }
       const std::uint32_t index = counter++;
       schedule = outbox->queue(channel_message_script(id, index, std::move(value), app.channel_queue()));
     }
@@ -152,6 +161,7 @@ struct Channel::State {
       std::lock_guard lock(outbox->mutex);
       if (closed) return;
       closed = true;
+      if (!outbox->document_current()) return;
       schedule = outbox->queue(channel_end_script(id, counter));
     }
     if (schedule) ChannelOutbox::schedule_drain(outbox);

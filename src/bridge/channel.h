@@ -14,6 +14,11 @@
 // the web view on the main thread, in the order of their indexes. Every value
 // whose send returned before close was called reaches the page before the end
 // message; a send after the close sends nothing.
+//
+// A channel belongs to the document its web view showed when it was made:
+// once that document ends (AppState::end_document: a new document committed,
+// the web view gone), it sends nothing more, not even its end, so that no
+// later page hears what was meant for the earlier one.
 #include <atomic>
 #include <cstdint>
 #include <map>

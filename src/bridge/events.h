@@ -140,7 +140,8 @@ class EventHub {
   void unlisten(const std::string& event, std::uint32_t id);
   // The main frame of `webview_label` committed a new document (or the web
   // view is gone): the earlier document's listeners end, including those whose
-  // "listen" is still under way. Thread-safe.
+  // "listen" is still under way. Thread-safe. Called by AppState::end_document,
+  // which ends the document's channels too.
   void document_ended(const std::string& webview_label) { table_.end_document(webview_label); }
 
   // Native listeners (the application registers none; tests do). They run on

@@ -41,6 +41,8 @@ std::string value_expression(const json& value) {
   return json_parse_expression(value.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
+constexpr const char* kStrictDirective = "'use strict';\n";
+
 std::string wrap_in_function(std::string_view script) {
   return "(function () { " + std::string(script) + " })();";
 }
@@ -75,8 +77,11 @@ std::vector<platform::UserScript> page_scripts(AppState& app, const config::Wind
   };
   auto fill = [&](std::string_view script) { return fill_placeholders(script, values); };
 
+  // Every injected script is strict: a sloppy-mode function of the bridge
+  // would be reachable through Function.prototype.caller from any getter,
+  // toString, valueOf or Proxy trap of the page that it triggers.
   std::vector<platform::UserScript> out;
-  auto add = [&](std::string source) { out.push_back({std::move(source), true}); };
+  auto add = [&](std::string source) { out.push_back({kStrictDirective + std::move(source), true}); };
 
   add(std::string(scripts::ipc_shim));
   add(std::string(scripts::bootstrap));

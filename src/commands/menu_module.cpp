@@ -8,6 +8,7 @@
 // (popup, set_as_app_menu, set_as_window_menu) do their native work there
 // through call_on_main.
 #include <algorithm>
+#include <unordered_set>
 #include <map>
 #include <memory>
 #include <optional>
@@ -118,27 +119,46 @@ void require_one_of(MenuKind kind, std::initializer_list<MenuKind> accepted) {
   throw CommandError(kUnexpectedKind);
 }
 
-// True when `target` is `root` or lies somewhere below it.
+// True when `target` is `root` or lies somewhere below it. Each node is
+// looked at once, however it is shared.
 bool reaches(const NodePtr& root, const menu::Node* target) {
   std::vector<const menu::Node*> stack{root.get()};
-  std::vector<const menu::Node*> seen;
+  std::unordered_set<const menu::Node*> seen;
   while (!stack.empty()) {
     const menu::Node* n = stack.back();
     stack.pop_back();
     if (n == target) return true;
-    if (std::find(seen.begin(), seen.end(), n) != seen.end()) continue;
-    seen.push_back(n);
+    if (!seen.insert(n).second) continue;
     for (const auto& c : n->children()) stack.push_back(c.get());
   }
   return false;
 }
 
-// Places `child` in `container` at `position`, refusing a submenu that would
-// contain itself.
-void place(const NodePtr& container, std::size_t position, const NodePtr& child) {
-  if (child->is_container() && reaches(child, container.get()))
-    throw CommandError("menu error: a `Submenu` cannot be placed inside itself");
-  container->insert(position, child);
+// Throws the size error when what `root` shows, with `added` in `container`,
+// is more than a native menu can show.
+void require_showable(const menu::Node& root, const menu::Node* container = nullptr,
+                      const std::vector<NodePtr>& added = {}) {
+  if (auto error = menu::menu_size_error(menu::measure_menu(root, container, added))) throw CommandError(*error);
+}
+
+// Places `children` in `container` from `position` on, in one change. A
+// submenu that would contain itself ends the placing: the children before it
+// are placed, then its error is thrown. Neither the container nor the
+// installed application menu may grow past what a native menu shows: then
+// none is placed (checked before anything is rendered).
+void place(AppState& app, const NodePtr& container, std::size_t position, std::vector<NodePtr> children) {
+  std::optional<CommandError> cycle;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (children[i]->is_container() && reaches(children[i], container.get())) {
+      cycle.emplace("menu error: a `Submenu` cannot be placed inside itself");
+      children.resize(i);
+      break;
+    }
+  }
+  require_showable(*container, container.get(), children);
+  if (app.app_menu && app.app_menu != container) require_showable(*app.app_menu, container.get(), children);
+  container->insert_all(position, std::move(children));
+  if (cycle) throw *cycle;
 }
 
 // The `handler` argument of `new`: a channel reference.
@@ -158,6 +178,20 @@ void on_main(MenuCall& call, F work) {
   call.inv().resolver.resolve(bridge::call_on_main(call.app().platform(), [&]() -> json { return work(); }));
 }
 
+// The menu objects the entries describe (or name), in order.
+// More entries than a menu shows are refused before any is made.
+void refuse_more_than_shown(std::size_t entries) {
+  if (auto error = menu::menu_size_error({entries, 0})) throw CommandError(*error);
+}
+
+std::vector<NodePtr> make_entries(const std::vector<ItemSpec>& entries, const MakeContext& context) {
+  refuse_more_than_shown(entries.size());
+  std::vector<NodePtr> children;
+  children.reserve(entries.size());
+  for (const ItemSpec& entry : entries) children.push_back(make_from_entry(entry, context));
+  return children;
+}
+
 // ---- commands -------------------------------------------------------------------
 
 json cmd_new(MenuCall& c) {
@@ -173,8 +207,8 @@ json cmd_new(MenuCall& c) {
   switch (kind) {
     case MenuKind::Menu:
       node = menu::make_node(MenuKind::Menu, o.id);
-      if (o.items)
-        for (const ItemSpec& entry : *o.items) node->append(make_from_entry(entry, context));
+      if (o.items) node->insert_all(0, make_entries(*o.items, context));
+      require_showable(*node);
       break;
     case MenuKind::MenuItem:
     case MenuKind::Check:
@@ -191,8 +225,8 @@ json cmd_new(MenuCall& c) {
       if (o.icon) node->set_icon(make_icon(*o.icon, context));
       node->set_text(menu::strip_mnemonics(o.text.value_or("")));
       node->set_enabled(o.enabled.value_or(true));
-      if (o.items)
-        for (const ItemSpec& entry : *o.items) node->append(make_from_entry(entry, context));
+      if (o.items) node->insert_all(0, make_entries(*o.items, context));
+      require_showable(*node);
       break;
     case MenuKind::Predefined:
       if (!o.item) a.fail("options", "missing field `item`");
@@ -223,15 +257,28 @@ json place_entries(MenuCall& c, Placement how) {
     throw CommandError("menu error: position " + std::to_string(position) + " is past the end of the menu (" +
                        std::to_string(container->children().size()) + " items)");
   MakeContext context = c.make_context();
-  std::size_t at = position;
-  for (const ItemSpec& entry : entries) {
-    NodePtr child = make_from_entry(entry, context);
-    switch (how) {
-      case Placement::Append: place(container, container->children().size(), child); break;
-      case Placement::Prepend: place(container, 0, child); break;
-      case Placement::Insert: place(container, at++, child); break;
-    }
+  // An entry that cannot be made ends the command with its error; the entries
+  // made before it are placed.
+  std::vector<NodePtr> children;
+  std::exception_ptr failure;
+  try {
+    refuse_more_than_shown(entries.size());
+    children.reserve(entries.size());
+    for (const ItemSpec& entry : entries) children.push_back(make_from_entry(entry, context));
+  } catch (...) {
+    failure = std::current_exception();
   }
+  if (failure && children.empty()) std::rethrow_exception(failure);
+  switch (how) {
+    case Placement::Append: place(c.app(), container, container->children().size(), std::move(children)); break;
+    case Placement::Prepend:
+      // Each entry goes first in turn: the last one ends up first.
+      std::reverse(children.begin(), children.end());
+      place(c.app(), container, 0, std::move(children));
+      break;
+    case Placement::Insert: place(c.app(), container, position, std::move(children)); break;
+  }
+  if (failure) std::rethrow_exception(failure);
   return nullptr;
 }
 
@@ -353,6 +400,7 @@ void cmd_popup(StatePtr state, Invocation& inv) {
     platform::Window* window = choose_window(c, window_label);
     if (!window) return false;
     NodePtr menu = c.get(rid, kind);
+    require_showable(*menu);
     std::optional<platform::Point> position;
     if (at) {
       double scale = at->physical ? window->scale_factor() : 1.0;
@@ -372,6 +420,7 @@ json cmd_set_as_app_menu(MenuCall& c) {
   std::uint32_t rid = c.args().u32("rid");
   return bridge::call_on_main(c.app().platform(), [&]() -> json {
     NodePtr menu = c.get(rid, MenuKind::Menu);
+    require_showable(*menu);
     NodePtr previous = std::exchange(c.app().app_menu, menu);
     c.app().platform().set_app_menu(menu);
     if (!previous) return nullptr;

@@ -122,7 +122,7 @@ void Runtime::window_destroyed(const std::string& label) {
   if (auto entry = app_.window(label)) entry->window = nullptr;
   if (auto view = app_.webview(label)) {
     view->webview = nullptr;
-    app_.events().document_ended(view->label);
+    app_.end_document(view->label);
   }
   app_.remove_window(label);
   // The native objects are kept until the process ends: this runs inside the

@@ -2,7 +2,7 @@
 // A batch of page messages as the web process extension on Linux sends it to
 // the shell: one byte string, in this machine's byte order,
 //   the sending document's token (8 bytes),
-//   the length of the frame's URL (4 bytes), then the URL,
+//   the length of the sending document's URL (4 bytes), then the URL,
 //   the length of the fields (4 bytes), then the fields,
 //   then the last message's payload, to the end; or nothing more, when a
 //   large payload comes instead in sealed shared memory beside the message.

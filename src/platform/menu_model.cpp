@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
+#include <unordered_map>
 
 namespace lomira::menu {
 
@@ -29,6 +31,14 @@ void Node::set_icon(std::optional<ItemIcon> icon) {
 void Node::insert(std::size_t position, NodePtr child) {
   position = std::min(position, children_.size());
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(position), std::move(child));
+  notify_children_changed();
+}
+
+void Node::insert_all(std::size_t position, std::vector<NodePtr> children) {
+  if (children.empty()) return;
+  position = std::min(position, children_.size());
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(position),
+                   std::make_move_iterator(children.begin()), std::make_move_iterator(children.end()));
   notify_children_changed();
 }
 
@@ -67,6 +77,56 @@ void Node::notify_children_changed() {
   std::erase_if(observers_, [](const auto& w) { return w.expired(); });
   for (auto& w : observers)
     if (auto o = w.lock()) o->children_changed(*this);
+}
+
+namespace {
+
+class MenuMeasure {
+ public:
+  MenuMeasure(const Node* container, const std::vector<NodePtr>& added) : container_(container), added_(added) {}
+
+  // The size of what `node` shows below itself, at `level` levels of
+  // submenus below the root. Sizes saturate past the limits.
+  MenuSize of(const Node& node, std::size_t level) {
+    if (auto it = sizes_.find(&node); it != sizes_.end()) return it->second;
+    MenuSize size;
+    auto add = [&](const NodePtr& child) {
+      size.items = std::min(size.items + 1, kMaxMenuItems + 1);
+      if (!child->is_container()) return;
+      if (level >= kMaxMenuDepth) {
+        size.depth = kMaxMenuDepth + 1;
+        return;
+      }
+      const MenuSize below = of(*child, level + 1);
+      size.items = std::min(size.items + below.items, kMaxMenuItems + 1);
+      size.depth = std::max(size.depth, std::min(below.depth + 1, kMaxMenuDepth + 1));
+    };
+    for (const NodePtr& child : node.children()) add(child);
+    if (&node == container_)
+      for (const NodePtr& child : added_) add(child);
+    sizes_.emplace(&node, size);
+    return size;
+  }
+
+ private:
+  const Node* container_;
+  const std::vector<NodePtr>& added_;
+  std::unordered_map<const Node*, MenuSize> sizes_;
+};
+
+}  // namespace
+
+MenuSize measure_menu(const Node& root, const Node* container, const std::vector<NodePtr>& added) {
+  return MenuMeasure(container, added).of(root, 0);
+}
+
+std::optional<std::string> menu_size_error(const MenuSize& size) {
+  if (size.depth > kMaxMenuDepth)
+    return "menu error: submenus cannot be nested more than " + std::to_string(kMaxMenuDepth) + " levels deep";
+  if (size.items > kMaxMenuItems)
+    return "menu error: a menu cannot show more than " + std::to_string(kMaxMenuItems) +
+           " items (a submenu counts for every place it is shown)";
+  return std::nullopt;
 }
 
 std::string next_generated_id() {

@@ -85,6 +85,8 @@ class Node : public std::enable_shared_from_this<Node> {
   const std::vector<NodePtr>& children() const { return children_; }
   void insert(std::size_t position, NodePtr child);  // position <= size
   void append(NodePtr child) { insert(children_.size(), std::move(child)); }
+  // Inserts `children` in order from `position` on, with one notification.
+  void insert_all(std::size_t position, std::vector<NodePtr> children);
   NodePtr remove_at(std::size_t position);
   bool remove(const Node& child);  // false: not a direct child
 
@@ -106,6 +108,28 @@ class Node : public std::enable_shared_from_this<Node> {
   std::vector<NodePtr> children_;
   std::vector<std::weak_ptr<NodeObserver>> observers_;
 };
+
+// What a native menu can show: submenus nested at most kMaxMenuDepth levels
+// below the menu, and at most kMaxMenuItems items in all, where a shared
+// submenu's items count once for every place it is shown (as each place is
+// rendered of its own).
+inline constexpr std::size_t kMaxMenuDepth = 16;
+inline constexpr std::size_t kMaxMenuItems = 10000;
+
+struct MenuSize {
+  std::size_t items = 0;  // every place an item is shown, up to kMaxMenuItems + 1
+  std::size_t depth = 0;  // levels of submenus, up to kMaxMenuDepth + 1
+};
+
+// The size of what `root` shows, with `added` inserted into `container`
+// (when given) as if already there. Each distinct node is visited once, and
+// nothing below kMaxMenuDepth + 1 levels, so it costs no more than the nodes
+// within that depth, however they are shared.
+MenuSize measure_menu(const Node& root, const Node* container = nullptr, const std::vector<NodePtr>& added = {});
+
+// The error text for a menu of that size, or nullopt when a native menu can
+// show it.
+std::optional<std::string> menu_size_error(const MenuSize& size);
 
 // Process-wide counter for generated item ids; starts at 1, advanced by every
 // menu object created, also internal ones.

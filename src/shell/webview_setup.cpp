@@ -69,10 +69,10 @@ class Host final : public WebViewHost, public platform::WebViewObserver {
       : app_(app), webview_label_(std::move(webview_label)), window_label_(std::move(window_label)) {}
   platform::WebView* view() override { return view_.get(); }
 
-  // A new document: the listeners of the earlier one end with it, so a later
-  // page (of any origin) hears nothing meant for them and they no longer keep
-  // the window from closing.
-  void document_committed() override { app_.events().document_ended(webview_label_); }
+  // A new document: the listeners and channels of the earlier one end with
+  // it, so a later page (of any origin) hears nothing meant for them and they
+  // no longer keep the window from closing.
+  void document_committed() override { app_.end_document(webview_label_); }
 
   void drag(const platform::DragEvent& event) override {
     // File drags over a window's own web view go to the window's label.

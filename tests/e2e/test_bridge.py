@@ -362,3 +362,60 @@ def test_channel_values_arrive_whole_and_in_order(xserver, server, way):
             if v["kind"] == "bytes":
                 assert v["form"] == "ArrayBuffer", (thread, v)
     assert r["queueEmpty"] == {"ok": False, "error": "data not found"}
+
+
+def test_a_page_of_another_origin_is_refused_while_it_leaves_for_the_app(xserver, server, way):
+    """A page of another origin calls every millisecond, and from every handler
+    that runs while it is left, as it navigates to the app's own page: the calls
+    its document makes are judged by its own origin to the end, even once the
+    frame's address is already the app's."""
+    page = way_page(way, "race")
+    service = server.url(f"bridge/{page}")
+    target = f"http://localhost:{server.port}/bridge/{page}?next={service}"
+    app = App(xserver, server.url(f"bridge/goto.html#{target}"), env=WAYS[way][0])
+    races = []
+    try:
+        while True:
+            r = server.wait_report(timeout=30)
+            if "arrived" in r:
+                break
+            races.append(r)
+    finally:
+        app.close()
+    assert r["arrived"] == service
+    leaving = [r["result"]["calls"] for r in races if r["race"] == "leaving"]
+    assert leaving and leaving[0] > 20, races
+    # On the scheme way the navigation cancels requests under way: those
+    # calls go on over the message interface, and are judged the same.
+    fallbacks = [r for r in races if r["race"] == "fallback"]
+    if way == "scheme":
+        assert fallbacks, races
+    answered = [r for r in races if r["race"] not in ("leaving", "fallback")]
+    assert answered, races
+    admitted = [r for r in answered if r["result"] != {"ok": False,
+                                                       "error": "Command plugin:app|version not allowed by ACL"}]
+    assert admitted == [], (len(answered), admitted[:5])
+
+
+def test_no_bridge_function_is_reachable_through_caller(xserver, server, way):
+    """Every trap the bridge can trigger on a value the page supplies walks
+    Function.prototype.caller upwards and calls whatever it reaches: nothing of
+    the bridge is reachable, the key is never found, and every call still gets
+    its answer."""
+    env, _, came = WAYS[way]
+    app, r = page_report(xserver, server, server.url("bridge/" + way_page(way, "caller")), env=env)
+    app.close()
+    # The traps ran: the bridge did read what the page supplied.
+    for trap in ["options.headers", "Proxy ownKeys", "toJSON", "message.cmd", "__SHELL_TO_IPC_KEY__",
+                 "array element"] + (["toString"] if came == "scheme" else []):
+        assert r["traps"].get(trap), (trap, r["traps"])
+    assert r["findings"] == [] and r["reached"] == [], (r["findings"], r["reached"][:5])
+    calls = r["results"]
+    assert calls["way"] == {"ok": True, "value": came}
+    assert calls["options"]["value"]["json"] == {"x": 1}, calls["options"]
+    assert calls["proxy"]["value"]["json"] == {"a": 1}, calls["proxy"]
+    assert calls["toJSON"]["value"]["json"] == {"j": 1}, calls["toJSON"]
+    assert calls["toIpc"]["value"]["json"] == {"v": {"i": 1}}, calls["toIpc"]
+    assert calls["array"]["value"]["bytes"] == [1, 2, 3], calls["array"]
+    assert calls["coercedOptions"]["ok"], calls["coercedOptions"]
+    assert calls["posted"]["value"]["json"] == {"a": 1}, calls["posted"]

@@ -225,3 +225,54 @@ def test_edit_menu_chosen_with_the_mouse_acts_on_the_focused_field(xserver, serv
         assert app.proc.poll() is None
     finally:
         app.close()
+
+
+# way: (environment of the app, suffix of the page's name), as in test_bridge.py
+WAYS = {"default": ({}, ""), "scheme": ({"LOMIRA_TEST_BRIDGE_WAY": "scheme"}, ""),
+        "message": ({"LOMIRA_TEST_BRIDGE_WAY": "scheme"}, "-csp")}
+
+
+@pytest.mark.parametrize("way", list(WAYS))
+def test_menu_channels_end_with_their_document(xserver, server, way):
+    """An application menu item of the app's page keeps its page channel; once
+    the user has followed a link to another origin, choosing the item sends
+    nothing to the new document, and no warning names the old channel."""
+    env, suffix = WAYS[way]
+    other = f"http://localhost:{server.port}/menu/leave{suffix}.html"
+    app = App(xserver, server.url(f"menu/leave{suffix}.html?next={other}"), env=env)
+    try:
+        app.window_id()
+        report(server, "installed")
+        app.key("ctrl+shift+k")
+        assert channel_message(server, "items") == {"channel": "items", "message": "delete-conversation-4711",
+                                                    "index": 0}
+        assert report(server, "ready")["ready"].startswith(other)
+        app.key("ctrl+shift+k")
+        r = report(server, "heard")
+        assert app.proc.poll() is None
+    finally:
+        app.close()
+    assert r["heard"] == [], r
+    assert [w for w in r["warnings"] if "no callback" in w] == [], r
+
+
+@pytest.mark.parametrize("way", list(WAYS))
+def test_menus_no_native_menu_can_show_are_refused_at_once(xserver, server, way):
+    """16 levels of submenus each holding the one below twice, and 100,000
+    items in one submenu, are refused with the limit's text in moments, and
+    the app answers on; 5,000 items and 10 such levels are shown."""
+    env, suffix = WAYS[way]
+    limit = "menu error: a menu cannot show more than 10000 items (a submenu counts for every place it is shown)"
+    for query, key, ok in [("depth=16", "depth", False), ("items=100000", "items", False),
+                           ("depth=10", "depth", True), ("items=5000", "items", True)]:
+        app = App(xserver, server.url(f"menu/large{suffix}.html?{query}"), env=env)
+        try:
+            r = report(server, "after", timeout=60)
+        finally:
+            app.close()
+        assert r["after"] == {"ok": True, "value": "0.1.0"}, (query, r)
+        assert r[key]["ok"] is ok, (query, r)
+        if not ok:
+            assert r[key]["error"] == limit and r[key]["ms"] < 10000, (query, r)
+        if key == "items":
+            assert r[key]["count"] == (5000 if ok else 0), (query, r)

@@ -224,3 +224,24 @@ def test_the_network_coming_back_brings_the_page_back_at_once(xserver, probe):
             server.close()
         portal.close()
         bus.close()
+
+
+def test_a_page_of_another_origin_that_fails_gets_the_failure_page_too(xserver, server, probe):
+    """The main frame's document of any web address gets the failure page and
+    its retries; the page that comes back is judged by its own origin."""
+    port = free_port()
+    target = f"http://localhost:{port}/bridge/remote.html"
+    app = App(xserver, server.url(f"bridge/goto.html#{target}"), env=probe.env())
+    other = None
+    try:
+        page = probe.next()
+        assert target in page["text"], page
+        assert_no_bridge(page)
+        other = PageServer(port=port)
+        r = other.wait_report(timeout=30)
+        assert r["page"] == target
+        assert r["version"] == {"ok": False, "error": "Command plugin:app|version not allowed by ACL"}
+    finally:
+        app.close()
+        if other:
+            other.close()

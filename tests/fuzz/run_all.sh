@@ -21,7 +21,7 @@ RUNS="${FUZZ_RUNS:-}"
 SEED="${FUZZ_SEED:-}"
 BUILD="${FUZZ_BUILD_DIR:-build-fuzz}"
 NICENESS="${FUZZ_NICE:-10}"
-ALL=(url scheme_request message args channel event menu_items accelerator path image json frame_batch)
+ALL=(url scheme_request message args channel event menu_items accelerator path image json frame_batch sender_url)
 TARGETS=("$@")
 [ ${#TARGETS[@]} -gt 0 ] || TARGETS=("${ALL[@]}")
 

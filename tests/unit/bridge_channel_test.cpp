@@ -125,6 +125,38 @@ TEST(BridgeChannel, SendsCountAndEndOnceWhenTheLastCopyGoes) {
   EXPECT_EQ(view.evaluated().size(), 5u);
 }
 
+// A channel belongs to the document it was made for: once that document ends,
+// nothing more of it reaches the web view (no value, no end message), whether
+// sent later or queued before the end and drained after it. A channel made
+// for the next document is heard, and other web views are not touched.
+TEST(BridgeChannel, ChannelsEndSilentlyWithTheirDocument) {
+  BridgeShell shell;
+  auto& view = shell.add_webview();
+  Channel kept(shell.app, "main", 21);
+  kept.send(1);
+  ASSERT_EQ(view.evaluated().size(), 1u);
+
+  std::thread([&] { kept.send(2); }).join();  // queued now, drained after the document ended
+  shell.app.end_document("main");
+  shell.platform.run_pending();
+  kept.send(3);
+  kept.close();
+  {
+    Channel dropped = kept;  // the last copy goes: still nothing
+    kept = Channel();
+  }
+  EXPECT_EQ(view.evaluated().size(), 1u);
+
+  Channel next(shell.app, "main", 22);
+  next.send(4);
+  shell.app.end_document("other");
+  next.close();
+  auto scripts = view.evaluated();
+  ASSERT_EQ(scripts.size(), 3u);
+  EXPECT_EQ(scripts[1], "window.__SHELL_INTERNALS__.runCallback(22, { message: 4, index: 0 })");
+  EXPECT_EQ(scripts[2], "window.__SHELL_INTERNALS__.runCallback(22, { end: true, index: 1 })");
+}
+
 TEST(BridgeChannel, SendsFromWorkersReachThePageInOrder) {
   BridgeShell shell;
   auto& view = shell.add_webview();

@@ -71,8 +71,9 @@ TEST(BridgeScripts, OrderValuesAndTheKey) {
   ASSERT_EQ(scripts.size(), 9u);  // entries 1 to 9; none configured, no zoom
   for (const auto& s : scripts) EXPECT_TRUE(s.main_frame_only);
 
-  EXPECT_EQ(scripts[0].source, scripts::ipc_shim);
-  EXPECT_EQ(scripts[1].source, scripts::bootstrap);
+  const std::string strict = "'use strict';\n";
+  EXPECT_EQ(scripts[0].source, strict + std::string(scripts::ipc_shim));
+  EXPECT_EQ(scripts[1].source, strict + std::string(scripts::bootstrap));
   EXPECT_NE(scripts[2].source.find("'Shell-Invoke-Key'"), std::string::npos);
   EXPECT_NE(scripts[3].source.find(R"(currentWindow: { label: "main" })"), std::string::npos);
   EXPECT_NE(scripts[4].source.find("__SHELL_PATTERN__"), std::string::npos);
@@ -84,7 +85,7 @@ TEST(BridgeScripts, OrderValuesAndTheKey) {
   // Entries 6 to 9: the module scripts in registration order, wrapped.
   for (int i = 0; i < 4; ++i) {
     const std::string& s = scripts[5 + i].source;
-    EXPECT_TRUE(s.starts_with("(function () { ") && s.ends_with(" })();")) << i;
+    EXPECT_TRUE(s.starts_with(strict + "(function () { ") && s.ends_with(" })();")) << i;
   }
   EXPECT_NE(scripts[5].source.find(R"(sep: JSON.parse('"/"'), delimiter: JSON.parse('":"'))"), std::string::npos);
   EXPECT_NE(scripts[6].source.find("__SHELL_EVENT_PLUGIN_INTERNALS__"), std::string::npos);
@@ -118,8 +119,8 @@ TEST(BridgeScripts, ModuleScriptsZoomAndPrototypeFreeze) {
   record.zoom_hotkeys_enabled = true;
   auto scripts = page_scripts(shell.app, record, "main");
   ASSERT_EQ(scripts.size(), 11u);
-  EXPECT_EQ(scripts[7].source, R"((function () { window.__own = JSON.parse('"linux"'); })();)");
-  EXPECT_EQ(scripts[9].source, "(function () { window.__extra = 1; })();");
+  EXPECT_EQ(scripts[7].source, "'use strict';\n" R"((function () { window.__own = JSON.parse('"linux"'); })();)");
+  EXPECT_EQ(scripts[9].source, "'use strict';\n(function () { window.__extra = 1; })();");
   EXPECT_NE(scripts[10].source.find("plugin:webview|set_webview_zoom"), std::string::npos);
 
   // The web view's label goes into the metadata as a JSON string literal.
@@ -164,6 +165,17 @@ TEST(BridgeScripts, TemplatesAndInjectedScriptsAreValidJavaScript) {
   record.zoom_hotkeys_enabled = true;
   for (const auto& s : page_scripts(shell.app, record, "main"))
     EXPECT_EQ(node_check(s.source), "") << s.source.substr(0, 80);
+}
+
+// Every injected script is strict from its first line, so no function of the
+// bridge is reachable through Function.prototype.caller.
+TEST(BridgeScripts, EveryInjectedScriptIsStrict) {
+  BridgeShell shell;
+  register_modules(shell);
+  config::WindowRecord record;
+  record.zoom_hotkeys_enabled = true;
+  for (const auto& s : page_scripts(shell.app, record, "main"))
+    EXPECT_TRUE(s.source.starts_with("'use strict';\n")) << s.source.substr(0, 80);
 }
 
 }  // namespace

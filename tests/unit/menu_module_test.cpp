@@ -230,6 +230,104 @@ TEST_F(MenuModule, ASubmenuCannotContainItself) {
   EXPECT_EQ(node(rid(inner))->children().size(), 0u);
 }
 
+// What no native menu can show is refused before it is rendered: submenus
+// nested past the depth limit, and more items than the item limit, where a
+// shared submenu counts for every place it is shown. Measuring follows each
+// distinct object once, so 40 levels that each hold the one below twice
+// (2^40 places) are measured at once.
+TEST_F(MenuModule, MenusPastTheLimitsAreRefusedBeforeTheyAreShown) {
+  const std::string too_many =
+      "menu error: a menu cannot show more than 10000 items (a submenu counts for every place it is shown)";
+  const std::string too_deep = "menu error: submenus cannot be nested more than 16 levels deep";
+  auto append = [&](const json& container, const char* kind, json items) {
+    return call("append", {{"rid", rid(container)}, {"kind", kind}, {"items", std::move(items)}});
+  };
+
+  // A chain of submenus: 16 levels are shown, a 17th is refused.
+  json root = make("Menu");
+  json chain = make("Submenu", {{"text", "1"}});
+  ASSERT_TRUE(append(root, "Menu", {{rid(chain), "Submenu"}}).ok());
+  ok("set_as_app_menu", {{"rid", rid(root)}});
+  for (int level = 2; level <= 17; ++level) {
+    json next = make("Submenu", {{"text", std::to_string(level)}});
+    Answer a = append(chain, "Submenu", {{rid(next), "Submenu"}});
+    if (level <= 16) {
+      ASSERT_TRUE(a.ok()) << level << a.data;
+    } else {
+      ASSERT_TRUE(a.error());
+      EXPECT_EQ(a.value(), too_deep);
+      EXPECT_TRUE(node(rid(chain))->children().empty());
+    }
+    if (level <= 16) chain = next;
+  }
+
+  // Shared submenus: the places they are shown count. Level k holds level
+  // k - 1 twice: 3 * 2^k - 2 places, past 10,000 at level 12.
+  json below = make("Submenu", {{"items", {{{"text", "leaf"}}}}});
+  for (int level = 1; level <= 12; ++level) {
+    json next = make("Submenu");
+    Answer a = append(next, "Submenu", {{rid(below), "Submenu"}, {rid(below), "Submenu"}});
+    if (level <= 11) {
+      ASSERT_TRUE(a.ok()) << level << a.data;
+    } else {
+      ASSERT_TRUE(a.error());
+      EXPECT_EQ(a.value(), too_many);
+    }
+    below = next;
+  }
+
+  // Items: up to the limit in all, counted where the container is shown.
+  json many = make("Submenu");
+  json bar = make("Menu", {{"items", {{rid(many), "Submenu"}}}});
+  ok("set_as_app_menu", {{"rid", rid(bar)}});
+  json items = json::array();
+  for (int i = 0; i < 9999; ++i) items.push_back({{"text", "x"}});
+  ASSERT_TRUE(append(many, "Submenu", items).ok());
+  Answer over = append(many, "Submenu", {{{"text", "one more"}}});
+  ASSERT_TRUE(over.error());
+  EXPECT_EQ(over.value(), too_many);
+  EXPECT_EQ(node(rid(many))->children().size(), 9999u);
+  // Not shown by the application menu, the same submenu may not grow past
+  // the limit on its own either; more entries than that are refused unmade.
+  items.push_back({{"text", "x"}});
+  items.push_back({{"text", "x"}});
+  EXPECT_EQ(error("append", {{"rid", rid(make("Submenu"))}, {"kind", "Submenu"}, {"items", items}}), too_many);
+  EXPECT_EQ(call("new", {{"kind", "Submenu"}, {"handler", "__CHANNEL__:1"}, {"options", {{"items", items}}}}).value(),
+            too_many);
+  ok("set_as_app_menu", {{"rid", rid(root)}});
+}
+
+// Measuring follows each distinct object once: 40 levels that each hold the
+// one below twice (2^40 places) are measured at once, and found too large.
+TEST(MenuSize, SharedSubmenusAreMeasuredOnceEach) {
+  menu::NodePtr below = menu::make_node(menu::MenuKind::Submenu);
+  below->append(menu::make_node(menu::MenuKind::MenuItem));
+  for (int level = 1; level <= 40; ++level) {
+    menu::NodePtr next = menu::make_node(menu::MenuKind::Submenu);
+    next->insert_all(0, {below, below});
+    below = next;
+  }
+  menu::NodePtr root = menu::make_node(menu::MenuKind::Menu);
+  root->append(below);
+  const menu::MenuSize size = menu::measure_menu(*root);
+  EXPECT_EQ(size.items, menu::kMaxMenuItems + 1);
+  EXPECT_EQ(size.depth, menu::kMaxMenuDepth + 1);
+  // Eleven levels: 3 * 2^11 - 2 places below the root's one item, 12 deep.
+  menu::NodePtr eleven = menu::make_node(menu::MenuKind::Menu);
+  menu::NodePtr level = below;
+  for (int i = 40; i > 11; --i) level = level->children().front();
+  eleven->append(level);
+  EXPECT_EQ(menu::measure_menu(*eleven).items, 1u + 3u * 2048u - 2u);
+  EXPECT_EQ(menu::measure_menu(*eleven).depth, 12u);
+  EXPECT_EQ(menu::menu_size_error(menu::measure_menu(*eleven)), std::nullopt);
+  // With two more items pending in the deepest submenu, shown 2^11 times.
+  menu::Node* deepest = eleven.get();
+  while (!deepest->children().empty() && deepest->children().front()->is_container())
+    deepest = deepest->children().front().get();
+  EXPECT_EQ(menu::measure_menu(*eleven, deepest, {menu::make_node(menu::MenuKind::MenuItem)}).items,
+            1u + 3u * 2048u - 2u + 2048u);
+}
+
 TEST_F(MenuModule, SharedItemsShowChangesEverywhere) {
   json item = make("MenuItem", {{"text", "before"}});
   json first = make("Menu", {{"items", {{rid(item), "MenuItem"}}}});

@@ -20,7 +20,11 @@
 // - no header object or pair array holding the key is ever made (the engine
 //   iterates those with page-replaceable iterators): the headers go to fetch as
 //   one prototype-less record;
-// - on the message interface the key is added to the finished text.
+// - on the message interface the key is added to the finished text;
+// - every value the page supplies is read into plain data (readMessage) before
+//   anything that uses the key runs, and the script is strict, so no getter,
+//   toString, valueOf or Proxy trap of the page can reach one of its functions
+//   through Function.prototype.caller.
 (function () {
   const invokeKey = __TEMPLATE_invoke_key__;
   const firstWay = __TEMPLATE_first_bridge_way__;
@@ -142,12 +146,6 @@
     return value;
   }
 
-  // The payload as the frame message channel carries it beside the text.
-  function payloadBeside(payload) {
-    const data = encodePayload(payload).data;
-    return data === undefined ? '' : data;
-  }
-
   // A callback identifier as `invoke` makes them: written the same by JSON and
   // by string concatenation.
   function isIdentifier(value) {
@@ -179,116 +177,152 @@
   }
 
   // The caller's headers (anything the Headers constructor takes), names in
-  // lower case, copied into `record` (made without prototype), except those in
-  // `skipped`.
-  function copyCallerHeaders(headers, record, skipped) {
-    if (headers) {
-      apply(headersForEach, new NativeHeaders(headers), [
-        (value, name) => {
-          if (!(skipped && skipped[name])) {
-            record[name] = value;
-          }
+  // lower case, copied into a record without prototype, except the shell's own.
+  function copyCallerHeaders(headers) {
+    const record = createObject(null);
+    apply(headersForEach, new NativeHeaders(headers), [
+      (value, name) => {
+        if (!shellHeaderNames[name]) {
+          record[name] = value;
         }
-      ]);
-    }
+      }
+    ]);
     return record;
+  }
+
+  // A message as plain data: every value the page supplied (the message's
+  // members, the options, the payload: getters, toString, valueOf, toJSON and
+  // Proxy traps included) is read here, once, into strings, numbers and
+  // objects of this script's own, before anything that uses the key runs.
+  // What the scheme needs and what the message interface needs are both made
+  // now, as a failed scheme request moves a message to the message interface.
+  function readMessage(message) {
+    const cmd = message.cmd;
+    const callback = message.callback;
+    const error = message.error;
+    const payload = message.payload;
+    const options = message.options;
+    const plain = createObject(null);
+    const common = typeof cmd === 'string' && isIdentifier(callback) && isIdentifier(error);
+    plain.common = common && options === undefined;
+    plain.callback = callback;
+    plain.error = error;
+    // The JSON texts of the message interface's members (undefined: left out).
+    plain.cmdJson = common ? stringify(cmd) : stringify(cmd, replacer);
+    plain.callbackJson = common ? '' + callback : stringify(callback, replacer);
+    plain.errorJson = common ? '' + error : stringify(error, replacer);
+    const encoded = encodePayload(payload);
+    plain.contentType = encoded.contentType;
+    plain.data = encoded.data;
+    plain.binary = encoded.contentType === 'application/octet-stream';
+    // The payload inside the text, where the message interface has no channel:
+    // bytes as an array of numbers.
+    plain.payloadJson = channel === null && plain.binary
+      ? stringify(apply(arrayFrom, NativeArray, [encoded.data]))
+      : encoded.data;
+    const callerHeaders = options ? options.headers : undefined;
+    plain.headers = callerHeaders ? copyCallerHeaders(callerHeaders) : null;
+    // The options' JSON text (null without options), to which the flag
+    // customProtocolIpcBlocked is added when the message is sent.
+    plain.optionsJson = null;
+    if (options) {
+      const sentOptions = assign(createObject(null), options);
+      sentOptions.headers = plain.headers === null ? undefined : plain.headers;
+      delete sentOptions.customProtocolIpcBlocked;
+      plain.optionsJson = stringify(sentOptions, replacer);
+    }
+    if (firstWay !== 'message' || channel === null) {
+      plain.url = internals.convertFileSrc(common ? cmd : `${cmd}`, 'ipc');
+      plain.callbackHeader = common ? '' + callback : `${callback}`;
+      plain.errorHeader = common ? '' + error : `${error}`;
+    }
+    return plain;
   }
 
   // The request headers: the caller's, if any, with the shell's own set over
   // them, in one record without prototype.
-  function requestHeaders(options, contentType, callback, error) {
-    const record = copyCallerHeaders(options && options.headers, createObject(null), shellHeaderNames);
-    record['Content-Type'] = contentType;
-    record['Shell-Callback'] = `${callback}`;
-    record['Shell-Error'] = `${error}`;
+  function requestHeaders(plain) {
+    const record = plain.headers === null ? createObject(null) : assign(createObject(null), plain.headers);
+    record['Content-Type'] = plain.contentType;
+    record['Shell-Callback'] = plain.callbackHeader;
+    record['Shell-Error'] = plain.errorHeader;
     record['Shell-Invoke-Key'] = invokeKey;
     return record;
   }
 
-  function sendOverScheme(message) {
-    const cmd = message.cmd;
-    const callback = message.callback;
-    const error = message.error;
-    const encoded = encodePayload(message.payload);
+  function sendOverScheme(plain) {
     const init = createObject(null);
     init.method = 'POST';
-    init.body = encoded.data;
-    init.headers = requestHeaders(message.options, encoded.contentType, callback, error);
+    init.body = plain.data;
+    init.headers = requestHeaders(plain);
     // A failed request, or an answer that cannot be read, moves this message
     // and every later one to the message interface.
     const fallBack = (failure) => {
-      console.warn(
-        'the custom-protocol channel failed, the message interface is used from now on:',
-        failure
-      );
+      console.warn('the custom-protocol channel failed, the message interface is used from now on:', failure);
       customProtocolIpcFailed = true;
-      send(message);
+      sendPlain(plain);
     };
     const answered = (response) => {
-      const target =
-        apply(headersGet, apply(responseHeaders, response, []), ['Shell-Response']) === 'ok' ? callback : error;
+      const target = apply(headersGet, apply(responseHeaders, response, []), ['Shell-Response']) === 'ok'
+        ? plain.callback
+        : plain.error;
       apply(promiseThen, readBody(response), [(value) => internals.runCallback(target, value), fallBack]);
     };
-    const url = internals.convertFileSrc(cmd, 'ipc');
-    apply(promiseThen, apply(nativeFetch, window, [url, init]), [answered, fallBack]);
+    apply(promiseThen, apply(nativeFetch, window, [plain.url, init]), [answered, fallBack]);
   }
 
   // The message interface. Over the frame message channel the payload goes
   // beside the text, as the scheme sends its body; the script message handler
-  // takes a text only, with byte payloads as arrays of numbers.
-  function sendOverMessageInterface(message) {
-    const options = message.options;
-    const cmd = message.cmd;
-    const callback = message.callback;
-    const error = message.error;
-    if (channel !== null && options === undefined && typeof cmd === 'string' && isIdentifier(callback) &&
-        isIdentifier(error)) {
-      // The common call, written out: the text the general way below makes
-      // for it, without a replacer called for each of its members.
-      channel('{"cmd":' + stringify(cmd) + ',"callback":' + callback + ',"error":' + error +
-              ',"options":{"customProtocolIpcBlocked":' + customProtocolIpcFailed + '}' + keyMember,
-              payloadBeside(message.payload));
+  // takes a text only, with byte payloads as arrays of numbers. The text is
+  // the message's members in order, each left out when its JSON is undefined,
+  // with the key added last.
+  function sendOverMessageInterface(plain) {
+    const flag = '"customProtocolIpcBlocked":' + customProtocolIpcFailed + '}';
+    if (channel !== null && plain.common) {
+      // The common call, written out.
+      channel('{"cmd":' + plain.cmdJson + ',"callback":' + plain.callbackJson + ',"error":' + plain.errorJson +
+              ',"options":{' + flag + keyMember, plain.data === undefined ? '' : plain.data);
       return;
     }
-    // Made without prototype, so that nothing a page plants on Object.prototype
-    // (toJSON, setters) takes part in building the text.
-    const sentOptions = options ? assign(createObject(null), options) : createObject(null);
-    if (options) {
-      sentOptions.headers = options.headers
-        ? copyCallerHeaders(options.headers, createObject(null), shellHeaderNames)
-        : undefined;
+    // The flag goes last into the options' object (a toJSON of the options
+    // may have made them something else: they then go as that).
+    let optionsJson = plain.optionsJson;
+    if (optionsJson === null || optionsJson === '{}') {
+      optionsJson = '{' + flag;
+    } else if (typeof optionsJson === 'string' && apply(stringSlice, optionsJson, [0, 1]) === '{') {
+      optionsJson = apply(stringSlice, optionsJson, [0, -1]) + ',' + flag;
     }
-    sentOptions.customProtocolIpcBlocked = customProtocolIpcFailed;
-    const envelope = createObject(null);
-    envelope.cmd = cmd;
-    envelope.callback = callback;
-    envelope.error = error;
-    envelope.options = sentOptions;
-    let beside;
-    if (channel !== null) {
-      beside = payloadBeside(message.payload);
-    } else {
-      envelope.payload = isBinary(message.payload)
-        ? apply(arrayFrom, NativeArray, [bytesOf(message.payload)])
-        : message.payload;
+    let text = '{';
+    const member = (name, json) => {
+      if (json !== undefined) {
+        text += (text === '{' ? '"' : ',"') + name + '":' + json;
+      }
+    };
+    member('cmd', plain.cmdJson);
+    member('callback', plain.callbackJson);
+    member('error', plain.errorJson);
+    member('options', optionsJson);
+    if (channel === null) {
+      member('payload', plain.payloadJson);
     }
-    // The key is added to the finished text, so the replacer (and whatever
-    // page code it calls) never meets it.
-    const text = stringify(envelope, replacer);
-    const sent = apply(stringSlice, text, [0, -1]) + keyMember;
+    const sent = text === '{' ? '{' + apply(stringSlice, keyMember, [1]) : text + keyMember;
     if (channel !== null) {
-      channel(sent, beside);
+      channel(sent, plain.data === undefined ? '' : plain.data);
     } else {
       window.ipc.postMessage(sent);
     }
   }
 
-  function send(message) {
+  function sendPlain(plain) {
     if ((channel !== null && firstWay === 'message') || customProtocolIpcFailed) {
-      sendOverMessageInterface(message);
+      sendOverMessageInterface(plain);
     } else {
-      sendOverScheme(message);
+      sendOverScheme(plain);
     }
+  }
+
+  function send(message) {
+    sendPlain(readMessage(message));
   }
 
   Object.defineProperty(internals, 'postMessage', { value: send });

@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/gtk_webview.h"
@@ -62,6 +64,8 @@ class ShellBinding : public menu::NodeObserver, public std::enable_shared_from_t
   GtkMenuShell* shell_;
   NodePtr container_;
   GtkAccelGroup* accel_group_;
+  // The shell's items as shown: each child node and its widget, in order.
+  std::vector<std::pair<const Node*, GtkWidget*>> shown_;
 };
 
 template <class T>
@@ -177,13 +181,38 @@ void ItemBinding::update() {
   updating_ = false;
 }
 
+// Brings the shell's items in step with the container's children: the items
+// before and after the part that changed stay as they are, so that adding
+// items costs only their own widgets, not the whole menu's again.
 void ShellBinding::rebuild() {
-  GList* children = gtk_container_get_children(GTK_CONTAINER(shell_));
-  for (GList* l = children; l; l = l->next) gtk_widget_destroy(GTK_WIDGET(l->data));
-  g_list_free(children);
-  for (const NodePtr& child : container_->children()) {
-    gtk_menu_shell_append(shell_, make_item_widget(platform_, child, accel_group_));
+  if (shown_.empty()) {
+    // A first rendering replaces whatever the shell held.
+    GList* old = gtk_container_get_children(GTK_CONTAINER(shell_));
+    for (GList* l = old; l; l = l->next) gtk_widget_destroy(GTK_WIDGET(l->data));
+    g_list_free(old);
   }
+  const std::vector<NodePtr>& children = container_->children();
+  std::size_t before = 0;
+  while (before < shown_.size() && before < children.size() && shown_[before].first == children[before].get())
+    ++before;
+  std::size_t after = 0;
+  while (after < shown_.size() - before && after < children.size() - before &&
+         shown_[shown_.size() - 1 - after].first == children[children.size() - 1 - after].get())
+    ++after;
+  for (std::size_t i = before; i < shown_.size() - after; ++i) gtk_widget_destroy(shown_[i].second);
+  std::vector<std::pair<const Node*, GtkWidget*>> shown;
+  shown.reserve(children.size());
+  shown.insert(shown.end(), shown_.begin(), shown_.begin() + static_cast<std::ptrdiff_t>(before));
+  for (std::size_t i = before; i < children.size() - after; ++i) {
+    GtkWidget* widget = make_item_widget(platform_, children[i], accel_group_);
+    if (after == 0)
+      gtk_menu_shell_append(shell_, widget);
+    else
+      gtk_menu_shell_insert(shell_, widget, static_cast<gint>(i));
+    shown.emplace_back(children[i].get(), widget);
+  }
+  shown.insert(shown.end(), shown_.end() - static_cast<std::ptrdiff_t>(after), shown_.end());
+  shown_ = std::move(shown);
 }
 
 // Each standard editing item of a menu that opens is made sensitive or not

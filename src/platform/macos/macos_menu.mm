@@ -92,15 +92,30 @@ class ContainerBinding : public menu::NodeObserver, public std::enable_shared_fr
     if (changed_ && *changed_) (*changed_)();
   }
 
+  // Brings the menu's items in step with the container's children: the items
+  // before and after the part that changed stay as they are, so that adding
+  // items costs only their own items, not the whole menu's again.
   void rebuild() {
-    [menu_ removeAllItems];
-    items_.clear();
-    for (const NodePtr& child : container_->children()) {
-      auto binding = std::make_shared<ItemBinding>(platform_, child, changed_);
-      [menu_ addItem:binding->make()];
-      child->add_observer(binding);
-      items_.push_back(std::move(binding));
+    const std::vector<NodePtr>& children = container_->children();
+    std::size_t before = 0;
+    while (before < items_.size() && before < children.size() && items_[before]->node_ == children[before]) ++before;
+    std::size_t after = 0;
+    while (after < items_.size() - before && after < children.size() - before &&
+           items_[items_.size() - 1 - after]->node_ == children[children.size() - 1 - after])
+      ++after;
+    for (std::size_t i = items_.size() - after; i > before; --i)
+      [menu_ removeItemAtIndex:static_cast<NSInteger>(i - 1)];
+    std::vector<std::shared_ptr<ItemBinding>> items;
+    items.reserve(children.size());
+    items.insert(items.end(), items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(before));
+    for (std::size_t i = before; i < children.size() - after; ++i) {
+      auto binding = std::make_shared<ItemBinding>(platform_, children[i], changed_);
+      [menu_ insertItem:binding->make() atIndex:static_cast<NSInteger>(i)];
+      children[i]->add_observer(binding);
+      items.push_back(std::move(binding));
     }
+    items.insert(items.end(), items_.end() - static_cast<std::ptrdiff_t>(after), items_.end());
+    items_ = std::move(items);
   }
 
   NSMenu* find_submenu(const std::function<bool(const Node&)>& match) const {

@@ -8,6 +8,7 @@
 
 #include "platform/macos/macos_script_messages.h"
 #include "platform/message_reply_text.h"
+#include "platform/sender_url.h"
 #include "platform/macos/macos_strings.h"
 
 namespace {
@@ -65,8 +66,18 @@ struct PendingReply {
   // The bridge posts texts; anything else is read as an empty message, which
   // fails to decode like any other malformed one.
   if ([message.body isKindOfClass:[NSString class]]) m.body = std_string((NSString*)message.body);
-  NSURL* frame_url = message.frameInfo.request.URL;
-  if (frame_url.absoluteString.length > 0) m.frame_url = std_string(frame_url.absoluteString);
+  // The sender is judged by the security origin of the document that posted
+  // the message (fixed when that document was created); the frame's request
+  // URL counts only within that origin, so a frame already on its way to
+  // another address never lends that address to the document it leaves.
+  WKFrameInfo* frame = message.frameInfo;
+  WKSecurityOrigin* origin = frame.securityOrigin;
+  const std::string protocol = std_string(origin.protocol ?: @"");
+  const std::string host = std_string(origin.host ?: @"");
+  NSString* request_url = frame.request.URL.absoluteString;
+  m.frame_url = lomira::platform::message_sender_url(
+      request_url ? std_string(request_url) : std::string(),
+      {protocol, host, static_cast<long>(origin.port)});
 
   auto pending = std::make_shared<PendingReply>();
   pending->block = replyHandler;

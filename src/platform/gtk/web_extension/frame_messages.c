@@ -8,13 +8,14 @@
  * deletes the properties, so page scripts never see them and sub-frames never
  * have them. It hands the second, once, the function every answer is given to.
  * The first sends messages to the web view together with the URL of the
- * frame's document, read here at the moment of sending, and a token naming
- * that document. A call from a document that is no longer the frame's current
+ * document that sent them (its own location, read at the moment of sending;
+ * never the frame's URI, which is already the next address while a document
+ * is left), and a token naming that document. A call from a document that is no longer the frame's current
  * one is dropped: its sender cannot be vouched for.
  *
  * hook(fields, last...) sends a batch of messages, in order, as one user
  * message: one byte string, laid out as src/platform/frame_batch.h says (the
- * document's token, the frame's URL, `fields`, then the bytes of `last`). A
+ * document's token, the document's URL, `fields`, then the bytes of `last`). A
  * `last` of SHARED_FROM bytes or more goes instead in sealed shared memory,
  * whose descriptor travels with the message.
  * `fields` is a string of NUL-separated fields, two per message: its
@@ -378,6 +379,37 @@ static gboolean is_large(JSContextRef context, const JSValueRef values[], size_t
   return count == 1 && binary_bytes(context, values[0], &bytes, &size) && size >= SHARED_FROM;
 }
 
+/* The URL of the document whose page world `context` is, as valid UTF-8
+ * (g_free it); NULL when it has none. Read from the document's own location,
+ * never from the frame: while a document is being left, the frame's URI is
+ * already the next address, and the leaving document's scripts still run
+ * (timers, beforeunload, pagehide, unload). `window.location` and its `href`
+ * are unforgeable: no page script can replace or wrap them. */
+static char *document_url(JSContextRef context) {
+  JSObjectRef window = JSContextGetGlobalObject(context);
+  JSStringRef name = JSStringCreateWithUTF8CString("location");
+  JSValueRef location = JSObjectGetProperty(context, window, name, NULL);
+  JSStringRelease(name);
+  if (!location || !JSValueIsObject(context, location)) return NULL;
+  name = JSStringCreateWithUTF8CString("href");
+  JSValueRef href = JSObjectGetProperty(context, (JSObjectRef)location, name, NULL);
+  JSStringRelease(name);
+  if (!href || !JSValueIsString(context, href)) return NULL;
+  JSStringRef text = JSValueToStringCopy(context, href, NULL);
+  if (!text) return NULL;
+  const size_t most = JSStringGetMaximumUTF8CStringSize(text);
+  char *url = g_malloc(most);
+  JSStringGetUTF8CString(text, url, most);
+  JSStringRelease(text);
+  if (!*url) {
+    g_free(url);
+    return NULL;
+  }
+  char *valid = g_utf8_make_valid(url, -1);
+  g_free(url);
+  return valid;
+}
+
 /* The hook, a function of the engine's C interface: it takes its arguments as
  * the engine has them, with no wrapper object made for each. The message is
  * one byte string, written once: a tuple of separate values would be copied
@@ -393,11 +425,10 @@ static JSValueRef post_messages(JSContextRef context, JSObjectRef function, JSOb
   /* Only the frame's current document may send, from its own page world. */
   Document *document = current_document(page, sender->token);
   if (!document || JSContextGetGlobalContext(context) != document->global) return nothing;
-  const char *uri = webkit_frame_get_uri(document->frame);
-  if (!uri || !*uri) return nothing;
+  char *valid_uri = document_url(context);
+  if (!valid_uri) return nothing;
 
   Buffer out = {0};
-  char *valid_uri = g_utf8_make_valid(uri, -1);
   const gsize uri_size = strlen(valid_uri);
   const guint32 uri_length = (guint32)uri_size;
   const guint32 no_length = 0;

@@ -202,6 +202,8 @@ APPKIT_EXTERN NSPasteboardReadingOptionKey const NSPasteboardURLReadingFileURLsO
 @property (copy) NSString* title;
 @property BOOL autoenablesItems;
 - (void)addItem:(NSMenuItem*)newItem;
+- (void)insertItem:(NSMenuItem*)newItem atIndex:(NSInteger)index;
+- (void)removeItemAtIndex:(NSInteger)index;
 - (void)removeAllItems;
 // Shows the menu and returns when it is dismissed. `view` nil: `location` is
 // in screen coordinates.
