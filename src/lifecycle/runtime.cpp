@@ -1,22 +1,12 @@
 #include "lifecycle/runtime.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include "bridge/events.h"
+#include "commands/pixel_types.h"
 #include "shell/webview_setup.h"
 
 namespace lomira::lifecycle {
-
-namespace {
-std::uint32_t physical(double logical, double scale) {
-  double v = std::lround(logical * scale);
-  return v < 0 ? 0 : static_cast<std::uint32_t>(v);
-}
-std::int32_t physical_signed(double logical, double scale) {
-  return static_cast<std::int32_t>(std::lround(logical * scale));
-}
-}  // namespace
 
 struct Runtime::Host {
   std::string label;
@@ -41,16 +31,13 @@ class Runtime::Observer final : public platform::WindowObserver {
 
   void resized(platform::Size inner) override {
     double scale = scale_factor();
-    runtime_.app_.events().emit_to_window(
-        label_, "shell://resize",
-        bridge::Payload{{"width", physical(inner.width, scale)}, {"height", physical(inner.height, scale)}});
+    // The window commands' shapes, rounded as their answers are.
+    runtime_.app_.events().emit_to_window(label_, "shell://resize", commands::pixel_size(inner, scale));
   }
 
   void moved(platform::Point outer) override {
     double scale = scale_factor();
-    runtime_.app_.events().emit_to_window(
-        label_, "shell://move",
-        bridge::Payload{{"x", physical_signed(outer.x, scale)}, {"y", physical_signed(outer.y, scale)}});
+    runtime_.app_.events().emit_to_window(label_, "shell://move", commands::pixel_position(outer, scale));
   }
 
   void focus_changed(bool focused) override {
@@ -60,9 +47,7 @@ class Runtime::Observer final : public platform::WindowObserver {
   void scale_changed(double scale, platform::Size inner) override {
     runtime_.app_.events().emit_to_window(
         label_, "shell://scale-change",
-        bridge::Payload{
-            {"scaleFactor", scale},
-            {"size", bridge::Payload{{"width", physical(inner.width, scale)}, {"height", physical(inner.height, scale)}}}});
+        bridge::Payload{{"scaleFactor", scale}, {"size", commands::pixel_size(inner, scale)}});
   }
 
   void theme_changed(platform::Theme theme) override {
