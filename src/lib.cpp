@@ -149,7 +149,8 @@ std::string ShellBuilder::run(config::AppContext context) {
       throw std::runtime_error(std::string("Failed to setup app: ") + e.what());
     }
   });
-  // The loop has stopped: the exit event and clean-up, then the process ends.
+  // The loop has stopped: the exit clean-up (the resource tables), then the
+  // process ends.
   runtime.exit_cleanup();
   std::fflush(nullptr);
   _exit(status);

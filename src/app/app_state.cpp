@@ -17,57 +17,57 @@ AppState::AppState(config::AppContext context, platform::Platform& platform, std
 
 AppState::~AppState() {
   // Menu channels send their end message when they go: let them go while the
-  // web view registry they send through still exists.
+  // web view lookup they send through still exists.
   menu_channels_.reset();
 }
 
 std::shared_ptr<WindowEntry> AppState::window(std::string_view label) const {
-  std::lock_guard lock(registry_mutex_);
-  auto it = windows_.find(label);
-  return it == windows_.end() ? nullptr : it->second;
+  std::lock_guard lock(lookup_mutex_);
+  auto it = window_lookup_.find(label);
+  return it == window_lookup_.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<WebViewEntry> AppState::webview(std::string_view label) const {
-  std::lock_guard lock(registry_mutex_);
-  auto it = webviews_.find(label);
-  return it == webviews_.end() ? nullptr : it->second;
+  std::lock_guard lock(lookup_mutex_);
+  auto it = webview_lookup_.find(label);
+  return it == webview_lookup_.end() ? nullptr : it->second;
 }
 
 std::vector<std::string> AppState::window_labels() const {
-  std::lock_guard lock(registry_mutex_);
+  std::lock_guard lock(lookup_mutex_);
   std::vector<std::string> out;
-  for (auto& [label, entry] : windows_) out.push_back(label);
+  for (auto& [label, entry] : window_lookup_) out.push_back(label);
   return out;
 }
 
 std::vector<std::shared_ptr<WindowEntry>> AppState::windows() const {
-  std::lock_guard lock(registry_mutex_);
+  std::lock_guard lock(lookup_mutex_);
   std::vector<std::shared_ptr<WindowEntry>> out;
-  for (auto& [label, entry] : windows_) out.push_back(entry);
+  for (auto& [label, entry] : window_lookup_) out.push_back(entry);
   return out;
 }
 
 std::vector<std::shared_ptr<WebViewEntry>> AppState::webviews() const {
-  std::lock_guard lock(registry_mutex_);
+  std::lock_guard lock(lookup_mutex_);
   std::vector<std::shared_ptr<WebViewEntry>> out;
-  for (auto& [label, entry] : webviews_) out.push_back(entry);
+  for (auto& [label, entry] : webview_lookup_) out.push_back(entry);
   return out;
 }
 
 void AppState::add_window(std::shared_ptr<WindowEntry> entry) {
-  std::lock_guard lock(registry_mutex_);
-  windows_[entry->label] = std::move(entry);
+  std::lock_guard lock(lookup_mutex_);
+  window_lookup_[entry->label] = std::move(entry);
 }
 
 void AppState::add_webview(std::shared_ptr<WebViewEntry> entry) {
-  std::lock_guard lock(registry_mutex_);
-  webviews_[entry->label] = std::move(entry);
+  std::lock_guard lock(lookup_mutex_);
+  webview_lookup_[entry->label] = std::move(entry);
 }
 
 void AppState::remove_window(std::string_view label) {
-  std::lock_guard lock(registry_mutex_);
-  if (auto it = windows_.find(label); it != windows_.end()) windows_.erase(it);
-  std::erase_if(webviews_, [&](const auto& kv) { return kv.second->window_label == label; });
+  std::lock_guard lock(lookup_mutex_);
+  if (auto it = window_lookup_.find(label); it != window_lookup_.end()) window_lookup_.erase(it);
+  std::erase_if(webview_lookup_, [&](const auto& kv) { return kv.second->window_label == label; });
 }
 
 void AppState::clear_resources() {

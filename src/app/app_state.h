@@ -1,12 +1,17 @@
 #pragma once
 // The shell's application state: the compiled-in context, the platform, the
-// window and web view registries, the resource registries, the command modules
+// window and web view lookup, the resource registries, the command modules
 // and the shared tables of the bridge. Created on the main thread at start-up
 // and alive until the process ends.
 //
-// Thread-safety: the registries are behind their own mutexes and safe from any
-// thread; native objects (platform::Window, platform::WebView) are reached only
-// on the main thread.
+// The lookup is where commands and events find a window or web view by label,
+// from any thread: entries that point at native objects they do not own. The
+// objects themselves belong to lifecycle::Runtime, which adds and removes the
+// entries as it creates and loses its windows.
+//
+// Thread-safety: the lookup and the registries are behind their own mutexes and
+// safe from any thread; native objects (platform::Window, platform::WebView) are
+// reached only on the main thread.
 #include <functional>
 #include <map>
 #include <memory>
@@ -62,7 +67,7 @@ class AppState {
   bridge::EventHub& events() { return *events_; }
   commands::MenuEventChannels& menu_channels() { return *menu_channels_; }
 
-  // ---- registries (thread-safe) -------------------------------------------
+  // ---- window and web view lookup (thread-safe) -----------------------------
   std::shared_ptr<WindowEntry> window(std::string_view label) const;
   std::shared_ptr<WebViewEntry> webview(std::string_view label) const;
   std::vector<std::string> window_labels() const;
@@ -70,7 +75,7 @@ class AppState {
   std::vector<std::shared_ptr<WindowEntry>> windows() const;
   void add_window(std::shared_ptr<WindowEntry> entry);
   void add_webview(std::shared_ptr<WebViewEntry> entry);
-  // Removes the window and each of its web views from the registries.
+  // Removes the window and each of its web views from the lookup.
   void remove_window(std::string_view label);
 
   // The application menu bar currently installed (main thread).
@@ -91,9 +96,9 @@ class AppState {
   std::unique_ptr<bridge::EventHub> events_;
   std::unique_ptr<commands::MenuEventChannels> menu_channels_;
 
-  mutable std::mutex registry_mutex_;
-  std::map<std::string, std::shared_ptr<WindowEntry>, std::less<>> windows_;
-  std::map<std::string, std::shared_ptr<WebViewEntry>, std::less<>> webviews_;
+  mutable std::mutex lookup_mutex_;
+  std::map<std::string, std::shared_ptr<WindowEntry>, std::less<>> window_lookup_;
+  std::map<std::string, std::shared_ptr<WebViewEntry>, std::less<>> webview_lookup_;
 };
 
 }  // namespace lomira

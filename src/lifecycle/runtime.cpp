@@ -93,15 +93,15 @@ void Runtime::create_window(const config::WindowRecord& record) {
   webview_entry->window_label = record.label;
   webview_entry->webview = view;
   app_.add_webview(webview_entry);
-  hosts_[record.label] = std::move(host);
+  owned_windows_[record.label] = std::move(host);
 
   app_.events().emit_all("shell://window-created", bridge::Payload{{"label", record.label}});
   app_.events().emit_all("shell://webview-created", bridge::Payload{{"label", record.label}});
 }
 
 void Runtime::window_destroyed(const std::string& label) {
-  auto it = hosts_.find(label);
-  if (it == hosts_.end()) return;
+  auto it = owned_windows_.find(label);
+  if (it == owned_windows_.end()) return;
   // The manager forgets the window and its web views; the pages hear of it.
   app_.events().emit_to_window(label, "shell://destroyed", nullptr);
   if (auto entry = app_.window(label)) entry->window = nullptr;
@@ -112,9 +112,9 @@ void Runtime::window_destroyed(const std::string& label) {
   app_.remove_window(label);
   // The native objects are kept until the process ends: this runs inside the
   // window's own destroy signal, and the process ends with its last window.
-  graveyard_.push_back(std::move(it->second));
-  hosts_.erase(it);
-  if (hosts_.empty()) {
+  destroyed_windows_.push_back(std::move(it->second));
+  owned_windows_.erase(it);
+  if (owned_windows_.empty()) {
     // Exit requested: nothing in this application prevents it.
     app_.platform().exit_loop(0);
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The platform layer: native windows, web views, menus, screens and the event
 // loop. The portable core talks to these interfaces only; each backend
-// (platform/gtk for Linux, platform/macos later) implements them.
+// (platform/gtk for Linux, platform/macos for macOS) implements them.
 //
 // Threading: unless a method says "thread-safe", it must be called on the main
 // thread, which runs the event loop and owns every native object. Other threads
