@@ -72,6 +72,7 @@ platform::PlatformSetup desktop_setup(const config::AppContext& context, const d
       env, [](const std::string& path) { return std::filesystem::exists(std::filesystem::path(path)); });
   setup.display_backend = desktop::forced_display_backend(env);
   setup.window_icons = embedded::window_icons;
+  setup.test_hooks = build_variant::test_hooks();
   return setup;
 }
 
