@@ -16,7 +16,9 @@
 #include "base/thread_name.h"
 #include "base/z85.h"
 #include "build_variant/build_variant.h"
+#include "bridge/module_registry.h"
 #include "commands/modules.h"
+#include "commands/state_parts.h"
 #include "config/compiled_config.h"
 #include "config/window_icons.h"
 #include "desktop/display_backend.h"
@@ -105,6 +107,7 @@ std::string ShellBuilder::run(config::AppContext context) {
   }
   platform->set_application_name(context.package.name);
   AppState app(std::move(context), *platform, invoke_key_);
+  commands::attach_state_parts(app);
 
   // The menu bar exists before any window.
   if (default_menu_) {

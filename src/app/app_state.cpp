@@ -1,24 +1,20 @@
 #include "app/app_state.h"
 
-#include "bridge/channel.h"
-#include "bridge/events.h"
-#include "commands/menu_channels.h"
-
 namespace lomira {
 
 AppState::AppState(config::AppContext context, platform::Platform& platform, std::string invoke_key)
     : context_(std::move(context)),
       platform_(platform),
       invoke_key_(std::move(invoke_key)),
-      workers_(std::make_unique<bridge::WorkerPool>(4)),
-      channel_queue_(std::make_unique<bridge::ChannelDataQueue>()),
-      events_(std::make_unique<bridge::EventHub>(*this)),
-      menu_channels_(std::make_unique<commands::MenuEventChannels>()) {}
+      workers_(std::make_unique<bridge::WorkerPool>(4)) {}
 
 AppState::~AppState() {
-  // Menu channels send their end message when they go: let them go while the
-  // web view lookup they send through still exists.
-  menu_channels_.reset();
+  // The workers' tasks end while everything they may use is there. Then the
+  // attached parts go, the last attached first: the menus' channels send
+  // their end message when they go, through the web view lookup, which is
+  // still there.
+  workers_.reset();
+  while (!parts_.empty()) parts_.pop_back();
 }
 
 std::shared_ptr<WindowEntry> AppState::window(std::string_view label) const {

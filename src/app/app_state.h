@@ -1,8 +1,9 @@
 #pragma once
 // The shell's application state: the compiled-in context, the platform, the
-// window and web view lookup, the resource registries, the command modules
-// and the shared tables of the bridge. Created on the main thread at start-up
-// and alive until the process ends.
+// window and web view lookup, the resource registries and the worker pool;
+// and, attached by the layers that define them, the command modules, the
+// bridge's shared tables and the menus' event channels. Created on the main
+// thread at start-up and alive until the process ends.
 //
 // The lookup is where commands and events find a window or web view by label,
 // from any thread: entries that point at native objects they do not own. The
@@ -19,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "bridge/module_registry.h"
 #include "bridge/worker_pool.h"
 #include "commands/resource_registry.h"
 #include "config/app_context.h"
 #include "platform/platform.h"
 
+// The parts of the layers above, known here by name only.
 namespace lomira::bridge {
 class ChannelDataQueue;
 class EventHub;
@@ -34,6 +35,8 @@ class MenuEventChannels;
 }
 
 namespace lomira {
+
+class ModuleRegistry;
 
 struct WindowEntry {
   std::string label;
@@ -60,12 +63,21 @@ class AppState {
   platform::Platform& platform() { return platform_; }
   const std::string& invoke_key() const { return invoke_key_; }
 
-  ModuleRegistry& modules() { return modules_; }
   bridge::WorkerPool& workers() { return *workers_; }
   ResourceRegistry& app_resources() { return app_resources_; }
+
+  // ---- parts attached by the layers above (commands::attach_state_parts) ----
+  // Each is attached once, before any use, and lives as long as the state; they
+  // go in the reverse order of their attachment, after the workers and before
+  // the lookup (the menus' channels send their end message through it).
+  ModuleRegistry& modules() { return *modules_; }
   bridge::ChannelDataQueue& channel_queue() { return *channel_queue_; }
   bridge::EventHub& events() { return *events_; }
   commands::MenuEventChannels& menu_channels() { return *menu_channels_; }
+  void attach(std::shared_ptr<ModuleRegistry> part) { modules_ = keep(std::move(part)); }
+  void attach(std::shared_ptr<bridge::ChannelDataQueue> part) { channel_queue_ = keep(std::move(part)); }
+  void attach(std::shared_ptr<bridge::EventHub> part) { events_ = keep(std::move(part)); }
+  void attach(std::shared_ptr<commands::MenuEventChannels> part) { menu_channels_ = keep(std::move(part)); }
 
   // ---- window and web view lookup (thread-safe) -----------------------------
   std::shared_ptr<WindowEntry> window(std::string_view label) const;
@@ -86,15 +98,22 @@ class AppState {
   void clear_resources();
 
  private:
+  template <class Part>
+  Part* keep(std::shared_ptr<Part> part) {
+    parts_.push_back(part);
+    return part.get();
+  }
+
   config::AppContext context_;
   platform::Platform& platform_;
   std::string invoke_key_;
-  ModuleRegistry modules_;
   std::unique_ptr<bridge::WorkerPool> workers_;
   ResourceRegistry app_resources_;
-  std::unique_ptr<bridge::ChannelDataQueue> channel_queue_;
-  std::unique_ptr<bridge::EventHub> events_;
-  std::unique_ptr<commands::MenuEventChannels> menu_channels_;
+  ModuleRegistry* modules_ = nullptr;
+  bridge::ChannelDataQueue* channel_queue_ = nullptr;
+  bridge::EventHub* events_ = nullptr;
+  commands::MenuEventChannels* menu_channels_ = nullptr;
+  std::vector<std::shared_ptr<void>> parts_;  // the attached parts, in their order
 
   mutable std::mutex lookup_mutex_;
   std::map<std::string, std::shared_ptr<WindowEntry>, std::less<>> window_lookup_;

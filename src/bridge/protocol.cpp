@@ -5,6 +5,7 @@
 #include "access/decision.h"
 #include "bridge/answer.h"
 #include "bridge/dispatch.h"
+#include "bridge/module_registry.h"
 #include "bridge/page_delivery.h"
 #include "bridge/request.h"
 #include "bridge/script_text.h"

@@ -7,9 +7,11 @@
 #include <fstream>
 #include <regex>
 
+#include "bridge/module_registry.h"
 #include "bridge/protocol.h"
 #include "bridge/script_text.h"
 #include "commands/modules.h"
+#include "commands/state_parts.h"
 #include "config/compiled_config.h"
 #include "support/bridge_fakes.h"
 
@@ -145,6 +147,7 @@ TEST(BridgeScripts, PrototypeFreezeWhenConfigured) {
   context.config.app.security.freeze_object_prototype = true;
   test_support::FakePlatform platform;
   AppState app(std::move(context), platform, "k");
+  commands::attach_state_parts(app);
   auto scripts = page_scripts(app, config::WindowRecord{}, "main");
   EXPECT_NE(scripts[4].source.find("Object.freeze(Object.prototype);"), std::string::npos);
   EXPECT_LT(scripts[4].source.find("Object.freeze(Object.prototype);"), scripts[4].source.find("__SHELL_PATTERN__"));

@@ -7,6 +7,7 @@
 
 #include "bridge/events.h"
 #include "commands/modules.h"
+#include "commands/state_parts.h"
 #include "config/compiled_config.h"
 #include "lifecycle/runtime.h"
 #include "support/command_runner.h"
@@ -20,6 +21,7 @@ using bridge::EventTarget;
 class PageKeyOrder : public ::testing::Test {
  protected:
   PageKeyOrder() {
+    commands::attach_state_parts(app);
     runtime.create_window(app.config().app.windows.at(0));
     window = platform.window(app.config().app.windows.at(0).label);
     view = platform.webview(app.config().app.windows.at(0).label);
