@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/worker_pool.h"
+#include "app/worker_pool.h"
 #include "commands/resource_registry.h"
 #include "config/app_context.h"
 #include "platform/platform.h"
