@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/worker_pool.h"
-#include "commands/resource_registry.h"
+#include "app/resource_registry.h"
 #include "config/app_context.h"
 #include "platform/platform.h"
 
