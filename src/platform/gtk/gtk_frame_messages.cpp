@@ -7,11 +7,11 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/frame_batch.h"
-#include "platform/frame_message_protocol.h"
+#include "platform/gtk_transport/frame_batch.h"
+#include "platform/gtk_transport/frame_message_protocol.h"
 #include "platform/gtk/gtk_heap.h"
 #include "platform/gtk/gtk_platform.h"
-#include "platform/sealed_memory.h"
+#include "platform/gtk_transport/sealed_memory.h"
 
 namespace lomira::platform::gtk {
 namespace {

@@ -13,7 +13,7 @@
  * one is dropped: its sender cannot be vouched for.
  *
  * hook(fields, last...) sends a batch of messages, in order, as one user
- * message: one byte string, laid out as src/platform/frame_batch.h says (the
+ * message: one byte string, laid out as src/platform/gtk_transport/frame_batch.h says (the
  * document's token, the frame's URL, `fields`, then the bytes of `last`). A
  * `last` of SHARED_FROM bytes or more goes instead in sealed shared memory,
  * whose descriptor travels with the message.
@@ -47,7 +47,7 @@
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
-#include "platform/frame_message_protocol.h"
+#include "platform/gtk_transport/frame_message_protocol.h"
 
 #define HOOK_NAME "__SHELL_IPC_MESSAGE_HOOK__"
 #define ANSWER_HOOK_NAME "__SHELL_IPC_ANSWER_HOOK__"

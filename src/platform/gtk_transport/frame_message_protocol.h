@@ -2,7 +2,7 @@
 #define LOMIRA_PLATFORM_FRAME_MESSAGE_PROTOCOL_H
 /* What the two ends of the frame message channel on Linux agree on: the web
  * process extension (platform/gtk/web_extension/frame_messages.c) and the
- * shell (platform/gtk/gtk_frame_messages.cpp, platform/frame_batch.h). Plain
+ * shell (platform/gtk/gtk_frame_messages.cpp, platform/gtk_transport/frame_batch.h). Plain
  * C, so that both include it. */
 
 /* The user message that carries a batch of page messages to the shell (and

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/frame_message_protocol.h"
+#include "platform/gtk_transport/frame_message_protocol.h"
 #include "platform/platform.h"
 
 namespace lomira::platform {
