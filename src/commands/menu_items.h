@@ -24,7 +24,7 @@
 #include "bridge/command.h"
 #include "commands/image_argument.h"
 #include "app/resource_registry.h"
-#include "platform/menu_model.h"
+#include "menu/menu_model.h"
 #include "platform/platform_data.h"
 
 namespace lomira::commands {

@@ -18,7 +18,7 @@
 
 #include "config/image.h"
 #include "config/window_record.h"
-#include "platform/menu_model.h"
+#include "menu/menu_model.h"
 #include "platform/platform_data.h"
 #include "platform/types.h"
 
