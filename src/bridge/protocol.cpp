@@ -14,7 +14,7 @@
 namespace lomira::scripts {
 extern const std::string_view ipc_shim;
 extern const std::string_view bootstrap;
-extern const std::string_view invoke_key;
+extern const std::string_view page_sender;
 extern const std::string_view metadata;
 extern const std::string_view core_bundle;
 extern const std::string_view freeze_prototype;
@@ -84,7 +84,7 @@ std::vector<platform::UserScript> page_scripts(AppState& app, const config::Wind
   // The invoke key goes into its own script only.
   std::vector<std::pair<std::string, std::string>> with_key = values;
   with_key.emplace_back("__TEMPLATE_invoke_key__", value_expression(app.invoke_key()));
-  add(fill_placeholders(scripts::invoke_key, with_key));
+  add(fill_placeholders(scripts::page_sender, with_key));
   add(fill(scripts::metadata));
 
   const bool freeze = app.config().app.security.freeze_object_prototype;
