@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "bridge/module_registry.h"
-#include "bridge/protocol.h"
+#include "bridge/page_scripts.h"
 #include "bridge/script_text.h"
 #include "commands/modules.h"
 #include "commands/state_parts.h"
