@@ -17,4 +17,8 @@ cmake --build "$BUILD_DIR" -j"$(nproc)"
 FUZZ_RUNS="${FUZZ_RUNS:-50000}" FUZZ_SEED="${FUZZ_SEED:-1}" FUZZ_SECONDS="${FUZZ_SECONDS:-120}" \
   FUZZ_BUILD_DIR="$BUILD_DIR-fuzz" bash tests/fuzz/run_all.sh
 bash scripts/check-libcxx.sh "$BUILD_DIR-libcxx"
-(cd "$BUILD_DIR" && ctest --output-on-failure -j2 --timeout 900)
+# One test per processor, at least two: the end-to-end files run side by side,
+# each in its own X server (the two that bound how long things take run alone).
+JOBS="$(nproc)"
+[ "$JOBS" -ge 2 ] || JOBS=2
+(cd "$BUILD_DIR" && ctest --output-on-failure -j"$JOBS" --timeout 900)

@@ -16,7 +16,9 @@
 #include "base/thread_name.h"
 #include "base/z85.h"
 #include "build_variant/build_variant.h"
+#include "bridge/module_registry.h"
 #include "commands/modules.h"
+#include "commands/state_parts.h"
 #include "config/compiled_config.h"
 #include "config/window_icons.h"
 #include "desktop/display_backend.h"
@@ -72,6 +74,7 @@ platform::PlatformSetup desktop_setup(const config::AppContext& context, const d
       env, [](const std::string& path) { return std::filesystem::exists(std::filesystem::path(path)); });
   setup.display_backend = desktop::forced_display_backend(env);
   setup.window_icons = embedded::window_icons;
+  setup.test_hooks = build_variant::test_hooks();
   return setup;
 }
 
@@ -107,6 +110,7 @@ std::string ShellBuilder::run(config::AppContext context) {
   }
   platform->set_application_name(context.package.name);
   AppState app(std::move(context), *platform, invoke_key_);
+  commands::attach_state_parts(app);
 
   // The menu bar exists before any window.
   if (default_menu_) {
@@ -152,7 +156,8 @@ std::string ShellBuilder::run(config::AppContext context) {
       throw std::runtime_error(std::string("Failed to setup app: ") + e.what());
     }
   });
-  // The loop has stopped: the exit event and clean-up, then the process ends.
+  // The loop has stopped: the exit clean-up (the resource tables), then the
+  // process ends.
   runtime.exit_cleanup();
   std::fflush(nullptr);
   _exit(status);

@@ -1,12 +1,18 @@
 #pragma once
 // The shell's application state: the compiled-in context, the platform, the
-// window and web view registries, the resource registries, the command modules
-// and the shared tables of the bridge. Created on the main thread at start-up
-// and alive until the process ends.
+// window and web view lookup, the resource registries and the worker pool;
+// and, attached by the layers that define them, the command modules, the
+// bridge's shared tables and the menus' event channels. Created on the main
+// thread at start-up and alive until the process ends.
 //
-// Thread-safety: the registries are behind their own mutexes and safe from any
-// thread; native objects (platform::Window, platform::WebView) are reached only
-// on the main thread.
+// The lookup is where commands and events find a window or web view by label,
+// from any thread: entries that point at native objects they do not own. The
+// objects themselves belong to lifecycle::Runtime, which adds and removes the
+// entries as it creates and loses its windows.
+//
+// Thread-safety: the lookup and the registries are behind their own mutexes and
+// safe from any thread; native objects (platform::Window, platform::WebView) are
+// reached only on the main thread.
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "bridge/module_registry.h"
-#include "bridge/worker_pool.h"
-#include "commands/resource_registry.h"
+#include "app/worker_pool.h"
+#include "app/resource_registry.h"
 #include "config/app_context.h"
 #include "platform/platform.h"
 
+// The parts of the layers above, known here by name only.
 namespace lomira::bridge {
 class ChannelDataQueue;
 class EventHub;
@@ -29,6 +35,8 @@ class MenuEventChannels;
 }
 
 namespace lomira {
+
+class ModuleRegistry;
 
 struct WindowEntry {
   std::string label;
@@ -55,12 +63,21 @@ class AppState {
   platform::Platform& platform() { return platform_; }
   const std::string& invoke_key() const { return invoke_key_; }
 
-  ModuleRegistry& modules() { return modules_; }
   bridge::WorkerPool& workers() { return *workers_; }
   ResourceRegistry& app_resources() { return app_resources_; }
+
+  // ---- parts attached by the layers above (commands::attach_state_parts) ----
+  // Each is attached once, before any use, and lives as long as the state; they
+  // go in the reverse order of their attachment, after the workers and before
+  // the lookup (the menus' channels send their end message through it).
+  ModuleRegistry& modules() { return *modules_; }
   bridge::ChannelDataQueue& channel_queue() { return *channel_queue_; }
   bridge::EventHub& events() { return *events_; }
   commands::MenuEventChannels& menu_channels() { return *menu_channels_; }
+  void attach(std::shared_ptr<ModuleRegistry> part) { modules_ = keep(std::move(part)); }
+  void attach(std::shared_ptr<bridge::ChannelDataQueue> part) { channel_queue_ = keep(std::move(part)); }
+  void attach(std::shared_ptr<bridge::EventHub> part) { events_ = keep(std::move(part)); }
+  void attach(std::shared_ptr<commands::MenuEventChannels> part) { menu_channels_ = keep(std::move(part)); }
 
   // ---- documents (thread-safe) --------------------------------------------
   // The main frame of web view `webview_label` committed a new document, or
@@ -74,8 +91,14 @@ class AppState {
   // The web view's current document, as a number that changes with each new
   // one: what a channel or listener records as its document.
   std::uint64_t current_document(const std::string& webview_label) const;
+  // What a layer above ends with a document (the event hub: its listeners),
+  // run by end_document once the document count has moved on. Set at start,
+  // before any document exists.
+  void on_document_end(std::function<void(const std::string&)> hook) {
+    document_end_hooks_.push_back(std::move(hook));
+  }
 
-  // ---- registries (thread-safe) -------------------------------------------
+  // ---- window and web view lookup (thread-safe) -----------------------------
   std::shared_ptr<WindowEntry> window(std::string_view label) const;
   std::shared_ptr<WebViewEntry> webview(std::string_view label) const;
   std::vector<std::string> window_labels() const;
@@ -83,7 +106,7 @@ class AppState {
   std::vector<std::shared_ptr<WindowEntry>> windows() const;
   void add_window(std::shared_ptr<WindowEntry> entry);
   void add_webview(std::shared_ptr<WebViewEntry> entry);
-  // Removes the window and each of its web views from the registries.
+  // Removes the window and each of its web views from the lookup.
   void remove_window(std::string_view label);
 
   // The application menu bar currently installed (main thread).
@@ -94,6 +117,12 @@ class AppState {
   void clear_resources();
 
  private:
+  template <class Part>
+  Part* keep(std::shared_ptr<Part> part) {
+    parts_.push_back(part);
+    return part.get();
+  }
+
   config::AppContext context_;
   platform::Platform& platform_;
   std::string invoke_key_;
@@ -101,16 +130,18 @@ class AppState {
   // goes asks for its document.
   mutable std::mutex documents_mutex_;
   std::map<std::string, std::uint64_t, std::less<>> documents_;  // per web view label, from 0
-  ModuleRegistry modules_;
+  std::vector<std::function<void(const std::string&)>> document_end_hooks_;
   std::unique_ptr<bridge::WorkerPool> workers_;
   ResourceRegistry app_resources_;
-  std::unique_ptr<bridge::ChannelDataQueue> channel_queue_;
-  std::unique_ptr<bridge::EventHub> events_;
-  std::unique_ptr<commands::MenuEventChannels> menu_channels_;
+  ModuleRegistry* modules_ = nullptr;
+  bridge::ChannelDataQueue* channel_queue_ = nullptr;
+  bridge::EventHub* events_ = nullptr;
+  commands::MenuEventChannels* menu_channels_ = nullptr;
+  std::vector<std::shared_ptr<void>> parts_;  // the attached parts, in their order
 
-  mutable std::mutex registry_mutex_;
-  std::map<std::string, std::shared_ptr<WindowEntry>, std::less<>> windows_;
-  std::map<std::string, std::shared_ptr<WebViewEntry>, std::less<>> webviews_;
+  mutable std::mutex lookup_mutex_;
+  std::map<std::string, std::shared_ptr<WindowEntry>, std::less<>> window_lookup_;
+  std::map<std::string, std::shared_ptr<WebViewEntry>, std::less<>> webview_lookup_;
 };
 
 }  // namespace lomira

@@ -55,7 +55,8 @@ struct CommandModule {
   std::map<std::string, CommandHandler> commands;
   // The module's page script, injected into every page (wrapped in a function).
   std::optional<std::string> page_script;
-  // Runs when the module is registered; receives the module's settings entry.
+  // Runs once every module is registered, in registration order, before any
+  // window exists; receives the module's settings entry.
   std::function<void(const nlohmann::json& settings)> init;
 };
 

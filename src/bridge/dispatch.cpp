@@ -6,6 +6,7 @@
 #include "access/decision.h"
 #include "access/origin.h"
 #include "bridge/invoke_key.h"
+#include "bridge/module_registry.h"
 #include "app/app_state.h"
 
 namespace lomira::bridge {

@@ -1,10 +1,7 @@
 #pragma once
-// The command request protocol between page and shell: the "ipc" custom scheme,
-// the "ipc" script message handler, and the page scripts that are their client.
-#include <string_view>
-#include <vector>
-
-#include "config/window_record.h"
+// The command request protocol between page and shell: the "ipc" custom scheme
+// and the "ipc" script message handler (their client in the page is the page
+// sender, page_scripts.h).
 #include "platform/platform.h"
 
 namespace lomira {
@@ -12,10 +9,6 @@ class AppState;
 }
 
 namespace lomira::bridge {
-
-// The scripts injected into every page of a web view, in order.
-std::vector<platform::UserScript> page_scripts(AppState& app, const config::WindowRecord& record,
-                                               std::string_view webview_label);
 
 // A request on the "ipc" scheme (main thread).
 void handle_ipc_request(AppState& app, platform::SchemeRequest request, platform::SchemeResponder respond);

@@ -4,11 +4,9 @@ namespace lomira::build_variant {
 
 std::string start_address() { return "https://lomira.ai/"; }
 Fault injected_fault() { return Fault::None; }
-bool mock_capture_devices() { return false; }
-bool bridge_scheme_first() { return false; }
+platform::TestHooks test_hooks() { return {}; }
 void register_extra_modules(ModuleRegistry&) {}
 std::string store_name(std::string_view app_name) { return std::string(app_name); }
 std::string instance_id(std::string_view identifier, std::string_view) { return std::string(identifier); }
-std::optional<FailurePageProbe> failure_page_probe() { return std::nullopt; }
 
 }  // namespace lomira::build_variant

@@ -27,12 +27,6 @@ Fault injected_fault() {
   return Fault::None;
 }
 
-bool mock_capture_devices() { return true; }
-
-bool bridge_scheme_first() {
-  const char* way = std::getenv("LOMIRA_TEST_BRIDGE_WAY");
-  return way && std::string(way) == "scheme";
-}
 
 void register_extra_modules(ModuleRegistry& registry) { register_test_modules(registry); }
 
@@ -77,10 +71,14 @@ return JSON.stringify(result);
 )JS";
 }  // namespace
 
-std::optional<FailurePageProbe> failure_page_probe() {
+platform::TestHooks test_hooks() {
+  platform::TestHooks hooks;
+  hooks.mock_capture_devices = true;
+  const char* way = std::getenv("LOMIRA_TEST_BRIDGE_WAY");
+  hooks.bridge_scheme_first = way && std::string(way) == "scheme";
   const char* file = std::getenv("LOMIRA_TEST_FAILURE_PROBE");
-  if (!file || !*file) return std::nullopt;
-  return FailurePageProbe{kFailureProbe, file};
+  if (file && *file) hooks.failure_page_probe = platform::TestHooks::FailurePageProbe{kFailureProbe, file};
+  return hooks;
 }
 
 }  // namespace lomira::build_variant

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/menu_model.h"
+#include "menu/menu_model.h"
 
 namespace lomira::commands::accelerator {
 

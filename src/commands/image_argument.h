@@ -23,7 +23,7 @@
 
 #include "bridge/args.h"
 #include "commands/image_resource.h"
-#include "commands/resource_registry.h"
+#include "app/resource_registry.h"
 
 namespace lomira::commands {
 

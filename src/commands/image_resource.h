@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "commands/resource_registry.h"
+#include "app/resource_registry.h"
 
 namespace lomira::commands {
 

@@ -23,8 +23,8 @@
 
 #include "bridge/command.h"
 #include "commands/image_argument.h"
-#include "commands/resource_registry.h"
-#include "platform/menu_model.h"
+#include "app/resource_registry.h"
+#include "menu/menu_model.h"
 #include "platform/platform_data.h"
 
 namespace lomira::commands {

@@ -1,7 +1,7 @@
 #pragma once
 // WindowRecord: one window and the web view that fills it. Sizes and positions
-// are logical pixels. The record can also be read from the JSON form that the
-// window-creation commands take (keys as below, unknown keys ignored).
+// are logical pixels. Each field's comment gives its place and, where it differs
+// from the field's name, its key in the record's JSON form.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -9,7 +9,6 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
 
 #include "base/url.h"
 
@@ -113,14 +112,6 @@ struct WindowRecord {
   std::optional<std::array<std::uint8_t, 16>> data_store_identifier;  // 55 dataStoreIdentifier
   ScrollbarAppearance scroll_bar_style = ScrollbarAppearance::Default;  // 56 scrollBarStyle
 };
-
-// The 57 JSON keys of a WindowRecord, in declaration order.
-extern const std::array<const char*, 57> kWindowRecordKeys;
-
-// Reads a record from its JSON form; missing keys take their defaults, unknown
-// keys are ignored. Throws std::invalid_argument with a readable message when a
-// key holds a value of the wrong type.
-WindowRecord window_record_from_json(const nlohmann::json& value);
 
 // Window labels may hold only ASCII letters, digits, "-", "/", ":" and "_".
 bool is_valid_label(std::string_view label);

@@ -1,22 +1,12 @@
 #include "lifecycle/runtime.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include "bridge/events.h"
+#include "commands/pixel_types.h"
 #include "shell/webview_setup.h"
 
 namespace lomira::lifecycle {
-
-namespace {
-std::uint32_t physical(double logical, double scale) {
-  double v = std::lround(logical * scale);
-  return v < 0 ? 0 : static_cast<std::uint32_t>(v);
-}
-std::int32_t physical_signed(double logical, double scale) {
-  return static_cast<std::int32_t>(std::lround(logical * scale));
-}
-}  // namespace
 
 struct Runtime::Host {
   std::string label;
@@ -41,16 +31,13 @@ class Runtime::Observer final : public platform::WindowObserver {
 
   void resized(platform::Size inner) override {
     double scale = scale_factor();
-    runtime_.app_.events().emit_to_window(
-        label_, "shell://resize",
-        bridge::Payload{{"width", physical(inner.width, scale)}, {"height", physical(inner.height, scale)}});
+    // The window commands' shapes, rounded as their answers are.
+    runtime_.app_.events().emit_to_window(label_, "shell://resize", commands::pixel_size(inner, scale));
   }
 
   void moved(platform::Point outer) override {
     double scale = scale_factor();
-    runtime_.app_.events().emit_to_window(
-        label_, "shell://move",
-        bridge::Payload{{"x", physical_signed(outer.x, scale)}, {"y", physical_signed(outer.y, scale)}});
+    runtime_.app_.events().emit_to_window(label_, "shell://move", commands::pixel_position(outer, scale));
   }
 
   void focus_changed(bool focused) override {
@@ -60,9 +47,7 @@ class Runtime::Observer final : public platform::WindowObserver {
   void scale_changed(double scale, platform::Size inner) override {
     runtime_.app_.events().emit_to_window(
         label_, "shell://scale-change",
-        bridge::Payload{
-            {"scaleFactor", scale},
-            {"size", bridge::Payload{{"width", physical(inner.width, scale)}, {"height", physical(inner.height, scale)}}}});
+        bridge::Payload{{"scaleFactor", scale}, {"size", commands::pixel_size(inner, scale)}});
   }
 
   void theme_changed(platform::Theme theme) override {
@@ -108,15 +93,15 @@ void Runtime::create_window(const config::WindowRecord& record) {
   webview_entry->window_label = record.label;
   webview_entry->webview = view;
   app_.add_webview(webview_entry);
-  hosts_[record.label] = std::move(host);
+  owned_windows_[record.label] = std::move(host);
 
   app_.events().emit_all("shell://window-created", bridge::Payload{{"label", record.label}});
   app_.events().emit_all("shell://webview-created", bridge::Payload{{"label", record.label}});
 }
 
 void Runtime::window_destroyed(const std::string& label) {
-  auto it = hosts_.find(label);
-  if (it == hosts_.end()) return;
+  auto it = owned_windows_.find(label);
+  if (it == owned_windows_.end()) return;
   // The manager forgets the window and its web views; the pages hear of it.
   app_.events().emit_to_window(label, "shell://destroyed", nullptr);
   if (auto entry = app_.window(label)) entry->window = nullptr;
@@ -127,9 +112,9 @@ void Runtime::window_destroyed(const std::string& label) {
   app_.remove_window(label);
   // The native objects are kept until the process ends: this runs inside the
   // window's own destroy signal, and the process ends with its last window.
-  graveyard_.push_back(std::move(it->second));
-  hosts_.erase(it);
-  if (hosts_.empty()) {
+  destroyed_windows_.push_back(std::move(it->second));
+  owned_windows_.erase(it);
+  if (owned_windows_.empty()) {
     // Exit requested: nothing in this application prevents it.
     app_.platform().exit_loop(0);
   }

@@ -1,7 +1,10 @@
 #pragma once
-// The running application: the runtime window registry (native windows and
-// their web views, main thread only), window creation from a WindowRecord, the
-// close request, the end of the last window, quitting and the exit clean-up.
+// The running application: the windows it owns (each native window with its
+// observer and web view, main thread only), window creation from a
+// WindowRecord, the close request, the end of the last window and the exit
+// clean-up. It owns the native objects and ends the loop with the last window;
+// AppState's registry, which it fills, is where commands and events look
+// windows and web views up by label, from any thread.
 #include <map>
 #include <memory>
 #include <string>
@@ -23,8 +26,8 @@ class Runtime {
   // window", a label error, "Invalid proxy url").
   void create_window(const config::WindowRecord& record);
 
-  // Exit clean-up: the exit event, then the resource tables (application,
-  // windows, web views). Runs once.
+  // Exit clean-up: the resource tables (application, windows, web views).
+  // Runs once.
   void exit_cleanup();
 
   AppState& app() { return app_; }
@@ -35,8 +38,8 @@ class Runtime {
   void window_destroyed(const std::string& label);
 
   AppState& app_;
-  std::map<std::string, std::unique_ptr<Host>> hosts_;  // the runtime window registry
-  std::vector<std::unique_ptr<Host>> graveyard_;        // destroyed windows
+  std::map<std::string, std::unique_ptr<Host>> owned_windows_;  // open windows, by label
+  std::vector<std::unique_ptr<Host>> destroyed_windows_;         // kept until the process ends
 
   bool cleaned_up_ = false;
 };

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/menu_model.h"
+#include "menu/menu_model.h"
 #include "platform/platform.h"
 
 namespace lomira::platform {

@@ -1,6 +1,6 @@
 #include "platform/monitors.h"
 
-#include "platform/screen_space.h"
+#include "platform/macos_rules/screen_space.h"
 
 namespace lomira::monitors {
 

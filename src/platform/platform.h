@@ -1,7 +1,7 @@
 #pragma once
 // The platform layer: native windows, web views, menus, screens and the event
 // loop. The portable core talks to these interfaces only; each backend
-// (platform/gtk for Linux, platform/macos later) implements them.
+// (platform/gtk for Linux, platform/macos for macOS) implements them.
 //
 // Threading: unless a method says "thread-safe", it must be called on the main
 // thread, which runs the event loop and owns every native object. Other threads
@@ -18,7 +18,7 @@
 
 #include "config/image.h"
 #include "config/window_record.h"
-#include "platform/menu_model.h"
+#include "menu/menu_model.h"
 #include "platform/platform_data.h"
 #include "platform/types.h"
 
@@ -265,6 +265,24 @@ inline constexpr const char* kFailureRetryAddress = "shell://failure/retry";
 // ---- the application ------------------------------------------------------------
 
 // What the backend needs before it opens the display.
+// What the test shell asks of a backend, so that its tests reach paths the
+// product never takes; the product leaves every hook unset.
+struct TestHooks {
+  // Fake camera and microphone in the web views, for the tests of the media prompt.
+  bool mock_capture_devices = false;
+  // Page calls take the "ipc" scheme first, as on macOS, instead of the
+  // platform's own first way, so that the tests reach every way.
+  bool bridge_scheme_first = false;
+  // Each time the failure page has loaded, `script` (the body of an async
+  // function) runs in it and the JSON of its result is appended as a line to
+  // `output_file`.
+  struct FailurePageProbe {
+    std::string script;
+    std::string output_file;
+  };
+  std::optional<FailurePageProbe> failure_page_probe;
+};
+
 struct PlatformSetup {
   std::string app_name;                         // the application's name ("lomira-ai")
   std::string data_dir;                         // the browsing-data store: cookies, storage
@@ -273,6 +291,7 @@ struct PlatformSetup {
   bool use_session_bus = false;                 // a session bus can be reached
   std::optional<std::string> display_backend;   // restrict the toolkit to this backend ("x11")
   std::vector<std::string_view> window_icons;   // PNG images of the window icon, one per size
+  TestHooks test_hooks;                         // the test shell's; none in the product
 };
 
 // Who runs the application, as the session bus decided it.

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/menu_model.h"
+#include "menu/menu_model.h"
 
 namespace lomira::platform {
 

@@ -2,7 +2,7 @@
 // The standard application menu bar, installed at start when the application
 // supplies no menu of its own.
 #include "config/app_context.h"
-#include "platform/menu_model.h"
+#include "menu/menu_model.h"
 #include "platform/platform_data.h"
 
 namespace lomira::shell {

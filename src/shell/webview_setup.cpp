@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "bridge/events.h"
+#include "bridge/page_scripts.h"
 #include "bridge/protocol.h"
 #include "shell/load_recovery.h"
 #include "shell/shell_scheme.h"

@@ -67,7 +67,20 @@ class XServer:
         if window_manager:
             self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            time.sleep(0.5)
+            self._wait_for_window_manager()
+
+    def _wait_for_window_manager(self, timeout=10):
+        """Until the window manager has taken the screen: it names its check
+        window on the root window once it has selected the root's events."""
+        deadline = time.time() + timeout
+        while True:
+            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env(),
+                                 capture_output=True, text=True, timeout=10).stdout
+            if "window id" in out:
+                return
+            if self.wm.poll() is not None or time.time() > deadline:
+                raise RuntimeError("the window manager did not start")
+            time.sleep(0.02)
 
     def env(self):
         env = dict(os.environ)
@@ -80,6 +93,25 @@ class XServer:
         if check and result.returncode != 0:
             raise RuntimeError(f"xdotool {args} failed: {result.stderr}")
         return result.stdout.strip()
+
+    def popups(self):
+        """The mapped override-redirect windows on the screen (menus and other
+        popups), by X id."""
+        out = []
+        for wid in self.xdotool("search", "--onlyvisible", "--maxdepth", "1", "--name", "", check=False).split():
+            info = subprocess.run(["xwininfo", "-id", wid], env=self.env(), capture_output=True, text=True,
+                                  timeout=30).stdout
+            if "Override Redirect State: yes" in info:
+                out.append(wid)
+        return out
+
+    def wait_for_popups(self, present=True, timeout=15):
+        """Until a popup is mapped (or, with `present` false, until none is)."""
+        deadline = time.time() + timeout
+        while bool(self.popups()) != present:
+            if time.time() > deadline:
+                raise TimeoutError("a popup was mapped" if not present else "no popup was mapped")
+            time.sleep(0.02)
 
     def close(self):
         for p in (self.wm, self.proc):
@@ -158,7 +190,8 @@ class PageServer:
         self.httpd.owner = self
         self.port = self.httpd.server_address[1]
         self.host = host
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        # A short poll: close() waits for the loop to see it.
+        self.thread = threading.Thread(target=self.httpd.serve_forever, kwargs={"poll_interval": 0.02}, daemon=True)
         self.thread.start()
 
     def url(self, path=""):
@@ -181,6 +214,49 @@ class PageServer:
     def close(self):
         self.httpd.shutdown()
         self.httpd.server_close()
+
+
+class Markers:
+    """Markers the test sends down the path of the page's events: a page that
+    runs `relayMarkers()` (pages/events/lib.js) asks /marker for the next one,
+    emits it through the shell and reports {"marker": n} from its listener. A
+    report the page made before that one reaches the test before it."""
+
+    def __init__(self, server):
+        self.server = server
+        self.sent = 0
+        self.changed = threading.Condition()
+        server.routes["/marker"] = self._answer
+
+    def _answer(self, handler):
+        after = int(handler.path.split("after=")[1])
+        with self.changed:
+            self.changed.wait_for(lambda: self.sent > after, timeout=10)
+            return 200, {"Content-Type": "text/plain"}, str(self.sent).encode()
+
+    def send(self):
+        with self.changed:
+            self.sent += 1
+            self.changed.notify_all()
+            return self.sent
+
+    def reports_until_marker(self, match, ready=lambda reports: True, timeout=20):
+        """Reports for which `match` holds: those that arrive until `ready(reports)`
+        holds (or `timeout` passes), then those that arrive before a marker sent
+        after them comes back."""
+        reports = []
+        deadline = time.time() + timeout
+        try:
+            while not ready(reports):
+                reports.append(self.server.wait_report(timeout=deadline - time.time(), match=match))
+        except TimeoutError:
+            return reports
+        n = self.send()
+        while True:
+            r = self.server.wait_report(timeout=timeout, match=lambda r: r.get("marker") == n or match(r))
+            if r.get("marker") == n:
+                return reports
+            reports.append(r)
 
 
 class App:

@@ -10,7 +10,7 @@ import time
 
 import pytest
 
-from harness import App
+from harness import App, Markers
 from test_webview_behaviour import DragSource, drag_app, no_report
 
 NAME_ERROR = "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`."
@@ -67,35 +67,39 @@ def test_bad_event_names_and_targets_get_the_argument_errors(xserver, server):
                                      "`WebviewWindow`"}
 
 
-def window_events(server, name, seconds=5):
-    """Reports of `name` arriving within `seconds`, by the target that heard them."""
-    heard = {}
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        try:
-            r = server.wait_report(timeout=max(0.05, deadline - time.time()),
-                                   match=lambda r: r.get("event") == name)
-        except TimeoutError:
-            break
-        heard.setdefault(r["via"], []).append(r["payload"])
-    return heard
+WINDOW_TARGETS = {"Window", "Any", "WebviewWindow"}
+
+
+def window_events(markers, name, ready=lambda heard: set(heard) >= WINDOW_TARGETS):
+    """Reports of `name` by the target that heard them: those that arrive until
+    `ready(heard)` holds (by default: each of the window's listeners heard it),
+    then those that arrive before a marker sent after them."""
+    def by_target(reports):
+        heard = {}
+        for r in reports:
+            heard.setdefault(r["via"], []).append(r["payload"])
+        return heard
+    return by_target(markers.reports_until_marker(lambda r: r.get("event") == name,
+                                                  lambda reports: ready(by_target(reports))))
 
 
 def test_resize_and_move_reach_the_window_listeners(wm_xserver, server):
+    markers = Markers(server)
     app, _ = events_app(wm_xserver, server, "window")
     try:
         wid = app.window_id()
         wm_xserver.xdotool("windowsize", "--sync", wid, 900, 600)
-        resized = window_events(server, "shell://resize", 3)
+        resized = window_events(markers, "shell://resize", lambda heard: set(heard) >= WINDOW_TARGETS and all(
+            heard[t][-1] == {"width": 900, "height": 600} for t in WINDOW_TARGETS))
         # The window's listeners ("Any" too); "AnyLabel" and "Webview" are left out.
         assert set(resized) == {"Window", "Any", "WebviewWindow"}
         assert resized["Window"][-1] == {"width": 900, "height": 600}
         assert resized["Any"] == resized["Window"] == resized["WebviewWindow"]
 
         wm_xserver.xdotool("windowmove", "--sync", wid, 100, 120)
-        first = window_events(server, "shell://move", 3)
+        first = window_events(markers, "shell://move")
         wm_xserver.xdotool("windowmove", "--sync", wid, 150, 190)
-        second = window_events(server, "shell://move", 3)
+        second = window_events(markers, "shell://move")
         assert set(first) == set(second) == {"Window", "Any", "WebviewWindow"}
         a, b = first["Window"][-1], second["Window"][-1]
         assert (b["x"] - a["x"], b["y"] - a["y"]) == (50, 70)
@@ -105,17 +109,18 @@ def test_resize_and_move_reach_the_window_listeners(wm_xserver, server):
 
 
 def test_focus_and_blur(wm_xserver, server):
+    markers = Markers(server)
     app, _ = events_app(wm_xserver, server, "window")
     source = DragSource(wm_xserver, [])
     try:
         wid = app.window_id()
         wm_xserver.xdotool("windowactivate", "--sync", wid, check=False)
-        window_events(server, "shell://focus", 1.5)
+        window_events(markers, "shell://focus", lambda heard: True)  # whatever focus it had before
         wm_xserver.xdotool("windowactivate", "--sync", source.wid, check=False)
-        blurred = window_events(server, "shell://blur", 3)
+        blurred = window_events(markers, "shell://blur")
         assert set(blurred) == {"Window", "Any", "WebviewWindow"} and blurred["Window"] == [None]
         wm_xserver.xdotool("windowactivate", "--sync", wid, check=False)
-        focused = window_events(server, "shell://focus", 3)
+        focused = window_events(markers, "shell://focus")
         assert set(focused) == {"Window", "Any", "WebviewWindow"} and focused["Window"] == [None]
     finally:
         source.close()
@@ -124,12 +129,14 @@ def test_focus_and_blur(wm_xserver, server):
 
 @pytest.mark.parametrize("kind", ["Window", "WebviewWindow"])
 def test_close_is_prevented_by_a_listener_on_the_window(wm_xserver, server, kind):
+    markers = Markers(server)
     app, _ = events_app(wm_xserver, server, "close", f"&kind={kind}")
     try:
         for keys in ("ctrl+w", "alt+F4"):  # the menu's Close Window, then the window manager's close
             app.key(keys)
             assert server.wait_report(match=lambda r: "closeRequested" in r) == {"closeRequested": None}
-            time.sleep(1)
+            # The page still answers a marker after the request: its window is open.
+            markers.reports_until_marker(lambda r: False)
             assert app.proc.poll() is None, keys
         # Quit still ends the application, without a close request.
         app.key("ctrl+q")
@@ -151,7 +158,14 @@ def test_close_is_not_prevented_by_other_listeners(wm_xserver, server, kind):
 
 # ---- listeners end with their document ----------------------------------------------
 
+def heard_by(by):
+    """Whether a listener `by` has reported an event."""
+    return lambda reports: any(r["by"] == by for r in reports)
+
+
 def heard_reports(server, seconds):
+    """The "heard" reports that arrive within `seconds` (for a document that
+    cannot send markers)."""
     out = []
     deadline = time.time() + seconds
     while True:
@@ -170,6 +184,7 @@ def test_a_new_document_ends_the_listeners_of_the_earlier_one(wm_xserver, server
     with socket.socket() as s:  # a port nobody listens on, for the engine's error page
         s.bind(("127.0.0.1", 0))
         dead = s.getsockname()[1]
+    markers = Markers(server)
     app = App(wm_xserver, server.url(f"events/leave.html?how={how}&dead={dead}"))
     try:
         first = server.wait_report(timeout=30, match=lambda r: "listening" in r or "pageError" in r)
@@ -184,7 +199,10 @@ def test_a_new_document_ends_the_listeners_of_the_earlier_one(wm_xserver, server
             assert (later["own"] is None) == (how == "other-origin"), later
         wid = app.window_id()
         wm_xserver.xdotool("windowsize", "--sync", wid, 900, 600)
-        heard = heard_reports(server, 3)
+        if later and later["own"] is not None:  # a later document of ours that listens, and sends markers
+            heard = markers.reports_until_marker(lambda r: "heard" in r, heard_by("own"))
+        else:
+            heard = heard_reports(server, 3)
         assert [r for r in heard if r["by"] != "own"] == []
         if later and later["own"] is not None:
             assert heard and {r["id"] for r in heard} == {later["own"]}, heard
@@ -199,6 +217,7 @@ def test_going_back_gives_a_new_document_that_listens_afresh(wm_xserver, server)
     """A page listens, leaves, and the user goes back to it: it is loaded anew
     (no back-forward cache keeps the old document, whose native records ended
     when it left) and its new listener hears the window's events."""
+    markers = Markers(server)
     app = App(wm_xserver, server.url("events/bfcache-a.html"))
     try:
         first = server.wait_report(timeout=30, match=lambda r: r.get("shown") == 1 or "pageError" in r)
@@ -206,7 +225,7 @@ def test_going_back_gives_a_new_document_that_listens_afresh(wm_xserver, server)
         back = server.wait_report(timeout=30, match=lambda r: r.get("shown") == 2 or "pageError" in r)
         assert back["persisted"] is False, back
         wm_xserver.xdotool("windowsize", "--sync", app.window_id(), 900, 600)
-        heard = heard_reports(server, 3)
+        heard = markers.reports_until_marker(lambda r: "heard" in r, heard_by("visit 2"))
         assert heard and all(r == {"heard": "shell://resize", "by": "visit 2", "id": back["listening"]}
                              for r in heard), heard
     finally:
@@ -220,6 +239,7 @@ def test_listen_idle_navigate_resize_and_close_end_cleanly(wm_xserver, server):
     resized and closed. The app ends with status 0. In the ASan+UBSan build the
     release of that context once ended the app with status 1: a false report in
     JavaScriptCore's own shared pointers (see tests/sanitizers/ubsan.supp)."""
+    markers = Markers(server)
     app = App(wm_xserver, server.url("events/leave.html?how=link&wait=14000"))
     try:
         assert "listening" in server.wait_report(timeout=30, match=lambda r: "listening" in r or "pageError" in r)
@@ -227,7 +247,7 @@ def test_listen_idle_navigate_resize_and_close_end_cleanly(wm_xserver, server):
         assert "planted" in later, later
         assert app.proc.poll() is None, app.wait()
         wm_xserver.xdotool("windowsize", "--sync", app.window_id(), 900, 600)
-        heard = heard_reports(server, 2)
+        heard = markers.reports_until_marker(lambda r: "heard" in r, heard_by("own"))
         assert heard and {r["id"] for r in heard} == {later["own"]}, heard
         app.key("alt+F4")
         assert app.wait(timeout=15) == 0, app.stderr
@@ -241,16 +261,17 @@ def test_a_navigation_within_the_document_keeps_its_listeners(wm_xserver, server
         200, {"Content-Type": "application/octet-stream", "Content-Disposition": "attachment; filename=a.bin"},
         b"attached bytes")
     home = tempfile.mkdtemp(prefix="lomira-e2e-home-")
+    markers = Markers(server)
     app = App(wm_xserver, server.url(f"events/leave.html?how={how}"), data_home=home, env={"HOME": home})
     try:
         ids = server.wait_report(timeout=30, match=lambda r: "listening" in r or "pageError" in r)["listening"]
         assert "leave.html" in server.wait_report(timeout=10, match=lambda r: "stayed" in r)["stayed"]
         wm_xserver.xdotool("windowsize", "--sync", app.window_id(), 900, 600)
-        heard = heard_reports(server, 3)
+        heard = markers.reports_until_marker(lambda r: "heard" in r, heard_by("first"))
         assert heard and all(r == {"heard": "shell://resize", "by": "first", "id": ids["resize"]} for r in heard)
         app.key("alt+F4")
         assert server.wait_report(match=lambda r: r.get("heard") == "shell://close-requested")["by"] == "first"
-        time.sleep(1)
+        markers.reports_until_marker(lambda r: False)  # the window is still open
         assert app.proc.poll() is None
         app.key("ctrl+q")
         assert app.wait(timeout=15) == 0

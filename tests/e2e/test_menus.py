@@ -38,8 +38,9 @@ def channel_message(server, name, timeout=15):
 
 
 def keys_in_menu(xserver, *keys):
-    # The context menu grabs the keyboard once it is mapped.
-    time.sleep(1.0)
+    # The menu grabs the keyboard as it is mapped.
+    xserver.wait_for_popups()
+    time.sleep(0.05)
     for key in keys:
         xserver.xdotool("key", key)
         time.sleep(0.1)
@@ -130,9 +131,12 @@ def test_built_in_about_item_and_icons(xserver, server):
     app = start(xserver, server, "menu/predefined.html")
     try:
         report(server, "open")
-        time.sleep(1.5)
-        # The 12 by 12 red image as it is; the 64 by 64 green one scaled to 16 by 16.
-        assert screen_colour_count(xserver, (255, 0, 0)) >= 144
+        xserver.wait_for_popups()
+        # The 12 by 12 red image as it is; the 64 by 64 green one scaled to 16 by 16 (once the menu is drawn).
+        deadline = time.time() + 10
+        while (red := screen_colour_count(xserver, (255, 0, 0))) < 144 and time.time() < deadline:
+            time.sleep(0.1)
+        assert red >= 144
         assert screen_colour_count(xserver, (0, 255, 0)) >= 200
         keys_in_menu(xserver, "Down", "Return")  # About
         assert report(server, "closed")["answer"] is None
@@ -198,9 +202,10 @@ def test_edit_menu_chosen_with_the_mouse_acts_on_the_focused_field(xserver, serv
             return server.wait_report(match=lambda r: r.get("focused") == name)
 
         def choose(item):
+            xserver.wait_for_popups(present=False)  # the menu of the last choice has closed
             xserver.xdotool("mousemove", "--window", wid, EDIT_MENU_X, 10)
             xserver.xdotool("click", 1)
-            time.sleep(0.5)
+            xserver.wait_for_popups()
             xserver.xdotool("mousemove", "--window", wid, EDIT_MENU_X + 30, EDIT_ITEMS_Y[item])
             time.sleep(0.3)
             xserver.xdotool("click", 1)

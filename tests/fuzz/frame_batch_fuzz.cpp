@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/frame_batch.h"
+#include "platform/gtk_transport/frame_batch.h"
 
 using namespace lomira;
 

@@ -1,7 +1,7 @@
 // The options the standard About panel gets from an About record.
 #include <gtest/gtest.h>
 
-#include "platform/about_panel.h"
+#include "platform/macos_rules/about_panel.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -60,10 +61,26 @@ TEST(AccessManifests, ElevenManifestsWithAllowAndDenyRulePerCommand) {
   EXPECT_TRUE(manifests.at("core:window").permissions.count("allow-set-title"));
 }
 
-TEST(AccessTables, GrantResolvesToEightyEightKeysWithOneLocalMainGrant) {
+TEST(AccessTables, TheDefaultGrantResolvesToTheDefaultSetsWithOneLocalMainGrant) {
   const AccessAuthority& a = authority();
   const CommandTable& allowed = a.allowed_table();
-  ASSERT_EQ(allowed.size(), 88u);
+  // What the default sets of the manifests core:default names allow, read from
+  // their declarations: "plugin:<module>|<command>" for each entry.
+  std::set<std::string> expected_keys;
+  std::map<std::string, int> expected;
+  for (const ManifestDecl& decl : manifest_declarations()) {
+    if (!decl.key.starts_with("core:")) continue;
+    const std::string module(decl.key.substr(5));
+    const AccessManifest& manifest = a.manifests().at(std::string(decl.key));
+    for (std::string_view id : decl.default_set) {
+      for (const std::string& command : manifest.permissions.at(std::string(id)).commands.allow)
+        expected_keys.insert("plugin:" + module + "|" + command);
+      ++expected[module];
+    }
+  }
+  std::set<std::string> keys;
+  for (const auto& [key, grants] : allowed) keys.insert(key);
+  ASSERT_EQ(keys, expected_keys);
   EXPECT_EQ(allowed.begin()->first, "plugin:app|bundle_type");
   EXPECT_EQ(allowed.rbegin()->first, "plugin:window|title");
   EXPECT_TRUE(a.denied_table().empty());
@@ -82,10 +99,6 @@ TEST(AccessTables, GrantResolvesToEightyEightKeysWithOneLocalMainGrant) {
     EXPECT_FALSE(g.scope_id);
     ++per_module[key.substr(7, key.find('|') - 7)];
   }
-  const std::map<std::string, int> expected = {
-      {"app", 7},  {"event", 4}, {"image", 5}, {"menu", 22},   {"path", 8},
-      {"resources", 1}, {"tray", 11}, {"webview", 4}, {"window", 26},
-  };
   EXPECT_EQ(per_module, expected);
 }
 

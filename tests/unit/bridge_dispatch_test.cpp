@@ -9,6 +9,7 @@
 #include "bridge/answer.h"
 #include "bridge/dispatch.h"
 #include "bridge/invoke_key.h"
+#include "bridge/module_registry.h"
 #include "bridge/protocol.h"
 #include "support/bridge_fakes.h"
 

@@ -7,14 +7,16 @@
 #include <fstream>
 #include <regex>
 
-#include "bridge/protocol.h"
+#include "bridge/module_registry.h"
+#include "bridge/page_scripts.h"
 #include "bridge/script_text.h"
 #include "commands/modules.h"
+#include "commands/state_parts.h"
 #include "config/compiled_config.h"
 #include "support/bridge_fakes.h"
 
 namespace lomira::scripts {
-extern const std::string_view ipc_shim, bootstrap, invoke_key, metadata, core_bundle, freeze_prototype, pattern,
+extern const std::string_view ipc_shim, bootstrap, page_sender, metadata, core_bundle, freeze_prototype, pattern,
     ipc_member, core, event_dispatch, path_plugin, event_plugin, window_plugin, webview_plugin, zoom_hotkeys;
 }
 
@@ -92,7 +94,7 @@ TEST(BridgeScripts, OrderValuesAndTheKey) {
   EXPECT_NE(scripts[7].source.find("data-shell-drag-region"), std::string::npos);
   EXPECT_NE(scripts[8].source.find("plugin:webview|print"), std::string::npos);
 
-  // The key: in the invoke-key script only, as a constant.
+  // The key: in the page sender (page-sender.js) only, as a constant.
   const std::string key_expression = R"(JSON.parse('")" + std::string(BridgeShell::kInvokeKey) + R"("'))";
   EXPECT_NE(scripts[2].source.find("const invokeKey = " + key_expression + ";"), std::string::npos);
   for (std::size_t i = 0; i < scripts.size(); ++i) {
@@ -146,6 +148,7 @@ TEST(BridgeScripts, PrototypeFreezeWhenConfigured) {
   context.config.app.security.freeze_object_prototype = true;
   test_support::FakePlatform platform;
   AppState app(std::move(context), platform, "k");
+  commands::attach_state_parts(app);
   auto scripts = page_scripts(app, config::WindowRecord{}, "main");
   EXPECT_NE(scripts[4].source.find("Object.freeze(Object.prototype);"), std::string::npos);
   EXPECT_LT(scripts[4].source.find("Object.freeze(Object.prototype);"), scripts[4].source.find("__SHELL_PATTERN__"));
@@ -153,7 +156,7 @@ TEST(BridgeScripts, PrototypeFreezeWhenConfigured) {
 
 TEST(BridgeScripts, TemplatesAndInjectedScriptsAreValidJavaScript) {
   if (!have_node()) GTEST_SKIP() << "node is not installed";
-  for (auto source : {scripts::ipc_shim, scripts::bootstrap, scripts::invoke_key, scripts::metadata,
+  for (auto source : {scripts::ipc_shim, scripts::bootstrap, scripts::page_sender, scripts::metadata,
                       scripts::core_bundle, scripts::freeze_prototype, scripts::pattern, scripts::ipc_member,
                       scripts::core, scripts::event_dispatch, scripts::path_plugin, scripts::event_plugin,
                       scripts::window_plugin, scripts::webview_plugin, scripts::zoom_hotkeys})

@@ -84,40 +84,15 @@ TEST(WindowRecord, MainWindowDiffersFromTheDefaultsInFourFieldsOnly) {
   EXPECT_EQ(defaults.height, 600);
   EXPECT_EQ(defaults.url.kind, config::PageAddress::Kind::AppPath);
   EXPECT_EQ(defaults.url.path, "index.html");
-  // Everything else equal: compare through the JSON reader's defaults.
-  auto from_json = config::window_record_from_json(nlohmann::json::object());
-  EXPECT_EQ(from_json.drag_drop_enabled, main.drag_drop_enabled);
-  EXPECT_EQ(from_json.resizable && from_json.maximizable && from_json.minimizable && from_json.closable, true);
-  EXPECT_EQ(from_json.focus && from_json.focusable && from_json.visible && from_json.decorations && from_json.shadow &&
-                from_json.allow_link_preview,
+  // Everything else equal.
+  EXPECT_EQ(defaults.drag_drop_enabled, main.drag_drop_enabled);
+  EXPECT_EQ(defaults.resizable && defaults.maximizable && defaults.minimizable && defaults.closable, true);
+  EXPECT_EQ(defaults.focus && defaults.focusable && defaults.visible && defaults.decorations && defaults.shadow &&
+                defaults.allow_link_preview,
             true);
-  EXPECT_EQ(from_json.fullscreen || from_json.transparent || from_json.maximized || from_json.incognito ||
-                from_json.always_on_top || from_json.zoom_hotkeys_enabled || from_json.javascript_disabled,
+  EXPECT_EQ(defaults.fullscreen || defaults.transparent || defaults.maximized || defaults.incognito ||
+                defaults.always_on_top || defaults.zoom_hotkeys_enabled || defaults.javascript_disabled,
             false);
-  EXPECT_EQ(config::kWindowRecordKeys.size(), 57u);
-  EXPECT_STREQ(config::kWindowRecordKeys.front(), "label");
-  EXPECT_STREQ(config::kWindowRecordKeys.back(), "scrollBarStyle");
-}
-
-TEST(WindowRecord, ReadsItsJsonForm) {
-  auto r = config::window_record_from_json(nlohmann::json::parse(R"({
-    "label": "second", "url": "https://example.com/x", "title": "T", "width": 300, "x": 5,
-    "preventOverflow": {"width": 4, "height": 2}, "theme": "dark", "backgroundColor": [1, 2, 3],
-    "proxyUrl": "socks5://127.0.0.1:9050", "unknownKey": 1, "scrollBarStyle": "fluentOverlay"})"));
-  EXPECT_EQ(r.label, "second");
-  EXPECT_EQ(r.url.kind, config::PageAddress::Kind::External);
-  EXPECT_EQ(r.title, "T");
-  EXPECT_EQ(r.width, 300);
-  EXPECT_EQ(r.x, 5);
-  EXPECT_FALSE(r.y);
-  EXPECT_EQ(std::get<config::PreventOverflowMargin>(*r.prevent_overflow).width, 4u);
-  EXPECT_EQ(r.theme, config::WindowTheme::Dark);
-  EXPECT_EQ(r.background_color, (config::RgbaColor{1, 2, 3, 255}));
-  EXPECT_EQ(r.proxy_url->scheme(), "socks5");
-  EXPECT_EQ(r.scroll_bar_style, config::ScrollbarAppearance::FluentOverlay);
-  EXPECT_EQ(config::window_record_from_json(nlohmann::json::parse(R"({"url": "page.html"})")).url.path, "page.html");
-  EXPECT_THROW(config::window_record_from_json(nlohmann::json::parse(R"({"width": "wide"})")), std::invalid_argument);
-  EXPECT_THROW(config::window_record_from_json(nlohmann::json::parse(R"({"theme": "blue"})")), std::invalid_argument);
 }
 
 TEST(WindowLabels, OnlyLettersDigitsAndFourMarks) {

@@ -1,6 +1,6 @@
 // The batches the web process extension sends: read whole when well formed,
 // and never read past their end whatever another process puts in them.
-#include "platform/frame_batch.h"
+#include "platform/gtk_transport/frame_batch.h"
 
 #include <gtest/gtest.h>
 

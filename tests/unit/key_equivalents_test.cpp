@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/accelerator.h"
-#include "platform/key_equivalents.h"
+#include "platform/macos_rules/key_equivalents.h"
 #include "platform/platform_data.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "platform/menu_icons.h"
+#include "platform/macos_rules/menu_icons.h"
 
 namespace {
 

@@ -3,8 +3,11 @@
 // the raw texts the page is handed.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "bridge/events.h"
 #include "commands/modules.h"
+#include "commands/state_parts.h"
 #include "config/compiled_config.h"
 #include "lifecycle/runtime.h"
 #include "support/command_runner.h"
@@ -18,6 +21,7 @@ using bridge::EventTarget;
 class PageKeyOrder : public ::testing::Test {
  protected:
   PageKeyOrder() {
+    commands::attach_state_parts(app);
     runtime.create_window(app.config().app.windows.at(0));
     window = platform.window(app.config().app.windows.at(0).label);
     view = platform.webview(app.config().app.windows.at(0).label);
@@ -68,6 +72,40 @@ TEST_F(PageKeyOrder, BuiltInEventPayloads) {
   EXPECT_EQ(delivered("shell://drag-over"), R"({"position":{"x":3.0,"y":4.0}})");
   view->options.observer->drag({platform::DragEvent::Kind::Drop, {"/b", "/a"}, {3, 4}});
   EXPECT_EQ(delivered("shell://drag-drop"), R"({"paths":["/b","/a"],"position":{"x":3.0,"y":4.0}})");
+}
+
+// A window's events and the window commands' answers round the same size and
+// position alike, also where rounding alone would not do (halves, values past
+// the field's range, a scale factor that is not a number).
+TEST_F(PageKeyOrder, EventPayloadsAgreeWithTheWindowQueries) {
+  ASSERT_TRUE(window && view && window->observer);
+  const auto module = commands::make_window_module(app);
+  test_support::CommandRunner runner{app, platform};
+  auto query = [&](const char* command) {
+    auto answer = runner.call(module, command);
+    return answer && answer->ok() ? answer->data : "<no answer>";
+  };
+  struct Case {
+    double scale;
+    platform::Size inner;
+    platform::Point outer;
+  };
+  const Case cases[] = {
+      {1.5, {333.5, 0.25}, {-0.25, 10.5}},
+      {2.0, {500, 350}, {-5, 7}},
+      {1.0, {5e9, -4}, {3e9, -3e9}},
+      {std::numeric_limits<double>::quiet_NaN(), {800, 600}, {10, 20}},
+  };
+  for (const auto& c : cases) {
+    window->scale = c.scale;
+    window->inner = c.inner;
+    window->position = c.outer;
+    window->frame_offset = {0, 0};
+    window->observer->resized(c.inner);
+    EXPECT_EQ(delivered("shell://resize"), query("inner_size")) << c.scale;
+    window->observer->moved(c.outer);
+    EXPECT_EQ(delivered("shell://move"), query("outer_position")) << c.scale;
+  }
 }
 
 TEST(PageKeyOrderAnswers, ImageSize) {

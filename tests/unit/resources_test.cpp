@@ -9,7 +9,7 @@
 
 #include "commands/image_resource.h"
 #include "commands/modules.h"
-#include "commands/resource_registry.h"
+#include "app/resource_registry.h"
 #include "support/command_runner.h"
 
 namespace lomira {

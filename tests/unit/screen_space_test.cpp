@@ -1,7 +1,7 @@
 // AppKit's upward-measuring screen space against the shell's top-left space.
 #include <gtest/gtest.h>
 
-#include "platform/screen_space.h"
+#include "platform/macos_rules/screen_space.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Memory from another process is read only when that process can no longer
 // change it, or shrink it under the reader.
-#include "platform/sealed_memory.h"
+#include "platform/gtk_transport/sealed_memory.h"
 
 #include <gtest/gtest.h>
 

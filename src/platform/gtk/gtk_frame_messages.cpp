@@ -7,16 +7,19 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/frame_batch.h"
+#include "platform/gtk_transport/frame_batch.h"
+#include "platform/gtk_transport/frame_message_protocol.h"
 #include "platform/gtk/gtk_heap.h"
 #include "platform/gtk/gtk_platform.h"
-#include "platform/sealed_memory.h"
+#include "platform/gtk_transport/sealed_memory.h"
 
 namespace lomira::platform::gtk {
 namespace {
 
-constexpr const char* kMessageName = "lomira-ipc";
-constexpr const char* kAnswersName = "lomira-ipc-answers";
+constexpr const char* kMessageName = LOMIRA_FRAME_MESSAGE_NAME;
+constexpr const char* kAnswersName = LOMIRA_FRAME_ANSWERS_NAME;
+static_assert(std::string_view(LOMIRA_FRAME_FAILURE_PAGE_PREFIX) == kFailurePageAddress,
+              "the extension gives no hook to the failure page's documents");
 constexpr const char* kExtensionFile = "liblomira-web-extension.so";
 constexpr const char* kInstalledKey = "lomira-frame-message-extension";
 

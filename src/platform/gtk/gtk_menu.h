@@ -1,10 +1,10 @@
 #pragma once
-// Renders the portable menu tree (platform/menu_model.h) as GTK widgets and keeps
+// Renders the portable menu tree (menu/menu_model.h) as GTK widgets and keeps
 // the widgets in step with it. A node placed in several menus gets one widget per
 // place; each widget observes the node, so a change shows everywhere.
 #include <gtk/gtk.h>
 
-#include "platform/menu_model.h"
+#include "menu/menu_model.h"
 
 namespace lomira::platform::gtk {
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "build_variant/build_variant.h"
 #include "platform/load_errors.h"
 
 namespace lomira::platform::gtk {
@@ -201,7 +200,7 @@ void PageLoads::on_load_changed(WebKitLoadEvent event) {
 }
 
 void PageLoads::run_probe() {
-  std::optional<build_variant::FailurePageProbe> probe = build_variant::failure_page_probe();
+  const auto& probe = platform_.setup().test_hooks.failure_page_probe;
   if (!probe) return;
   auto* file = new std::string(probe->output_file);
   webkit_web_view_call_async_javascript_function(

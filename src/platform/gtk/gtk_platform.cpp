@@ -1,6 +1,5 @@
 #include "platform/gtk/gtk_platform.h"
 // Before Xlib's headers, whose None macro would clash with the fault names.
-#include "build_variant/build_variant.h"
 
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
@@ -27,7 +26,7 @@ void route_scheme_request(WebKitURISchemeRequest* request, gpointer scheme_name)
 GtkPlatform::GtkPlatform(const PlatformSetup& setup)
     : setup_(setup), data_(linux_platform_data()), main_thread_(std::this_thread::get_id()) {
   configure_heap();
-  if (build_variant::bridge_scheme_first()) data_.first_bridge_way = BridgeWay::Scheme;
+  if (setup_.test_hooks.bridge_scheme_first) data_.first_bridge_way = BridgeWay::Scheme;
   // Before the display is opened: on a Wayland session, X11 through XWayland.
   if (setup_.display_backend) gdk_set_allowed_backends(setup_.display_backend->c_str());
   if (setup_.use_session_bus) role_ = bus_instance_.claim(setup_.application_id, [this] { present_windows(); });

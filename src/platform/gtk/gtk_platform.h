@@ -25,6 +25,8 @@ class GtkMenuRenderer;
 class GtkPlatform final : public Platform {
  public:
   explicit GtkPlatform(const PlatformSetup& setup);
+  // What the platform was created with (the store, the test shell's hooks).
+  const PlatformSetup& setup() const { return setup_; }
   ~GtkPlatform() override;
 
   InstanceRole instance_role() const override { return role_; }

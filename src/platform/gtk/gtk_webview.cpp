@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "build_variant/build_variant.h"
 #include "platform/gtk/gtk_frame_messages.h"
 #include "platform/gtk/gtk_heap.h"
 #include "platform/gtk/gtk_window.h"
@@ -129,7 +128,8 @@ GtkWebViewImpl::GtkWebViewImpl(GtkPlatform& platform, GtkWindowImpl& window, Web
   // with its page-side listeners but without their native records, which end
   // with every commit of a new document.
   webkit_settings_set_enable_page_cache(settings, FALSE);
-  if (build_variant::mock_capture_devices()) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+  if (platform_.setup().test_hooks.mock_capture_devices)
+    webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
   if (r) {
     if (r->user_agent) webkit_settings_set_user_agent(settings, r->user_agent->c_str());
     webkit_settings_set_enable_javascript(settings, !r->javascript_disabled);

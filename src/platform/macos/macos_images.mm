@@ -4,7 +4,7 @@
 
 #include "platform/macos/macos_images.h"
 #include "platform/macos/macos_strings.h"
-#include "platform/menu_icons.h"
+#include "platform/macos_rules/menu_icons.h"
 
 namespace lomira::platform::macos {
 

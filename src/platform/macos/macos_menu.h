@@ -1,5 +1,5 @@
 #pragma once
-// The portable menu tree (platform/menu_model.h) as NSMenu and NSMenuItem
+// The portable menu tree (menu/menu_model.h) as NSMenu and NSMenuItem
 // objects, kept in step with it. A node placed in several menus gets one item
 // per place; each observes the node, so a change shows everywhere.
 #import <AppKit/AppKit.h>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/menu_model.h"
+#include "menu/menu_model.h"
 
 namespace lomira::platform::macos {
 

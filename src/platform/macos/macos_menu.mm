@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_equivalents.h"
+#include "platform/macos_rules/key_equivalents.h"
 #include "platform/macos/macos_images.h"
 #include "platform/macos/macos_menu.h"
 #include "platform/macos/macos_platform.h"

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "base/fatal.h"
-#include "platform/about_panel.h"
+#include "platform/macos_rules/about_panel.h"
 #include "platform/macos/macos_images.h"
 #include "platform/macos/macos_menu.h"
 #include "platform/macos/macos_platform.h"

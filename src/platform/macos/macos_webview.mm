@@ -15,7 +15,7 @@
 #include "platform/macos/macos_webview_delegates.h"
 #include "platform/macos/macos_webview_input.h"
 #include "platform/macos/macos_window.h"
-#include "platform/screen_space.h"
+#include "platform/macos_rules/screen_space.h"
 
 namespace lomira::platform::macos {
 namespace {

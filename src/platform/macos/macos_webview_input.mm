@@ -11,7 +11,7 @@
 #include "platform/macos/macos_strings.h"
 #include "platform/macos/macos_webview.h"
 #include "platform/macos/macos_webview_input.h"
-#include "platform/screen_space.h"
+#include "platform/macos_rules/screen_space.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/macos/macos_menu.h"
 #include "platform/macos/macos_strings.h"
 #include "platform/macos/macos_window.h"
-#include "platform/screen_space.h"
+#include "platform/macos_rules/screen_space.h"
 
 using lomira::platform::macos::MacWindow;
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/menu_icons.h"
+#include "platform/macos_rules/menu_icons.h"
 #include "platform/platform_data.h"
 
 namespace {

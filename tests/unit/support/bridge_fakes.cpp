@@ -3,8 +3,10 @@
 #include <mutex>
 
 #include "bridge/dispatch.h"
+#include "bridge/module_registry.h"
 #include "bridge/protocol.h"
 #include "commands/modules.h"
+#include "commands/state_parts.h"
 #include "config/compiled_config.h"
 #include "support/command_runner.h"
 
@@ -12,6 +14,7 @@ namespace lomira::test_support {
 
 BridgeShell::BridgeShell(const std::string& start_address)
     : app(config::build_app_context(start_address), platform, kInvokeKey) {
+  commands::attach_state_parts(app);
   app.modules().add(commands::make_app_module(app));
   app.modules().add(commands::make_channel_module(app));
 }

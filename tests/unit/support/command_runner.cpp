@@ -3,6 +3,8 @@
 #include <memory>
 #include <mutex>
 
+#include "commands/state_parts.h"
+
 namespace lomira::test_support {
 
 std::optional<Answer> CommandRunner::call(const bridge::CommandModule& module, const std::string& command,
@@ -36,7 +38,7 @@ std::optional<Answer> CommandRunner::call(const bridge::CommandModule& module, c
   return slot->answer;
 }
 
-FakeShell::FakeShell() : app(config::AppContext{}, platform, "test-invoke-key") {}
+FakeShell::FakeShell() : app(config::AppContext{}, platform, "test-invoke-key") { commands::attach_state_parts(app); }
 
 FakeShell::~FakeShell() {
   platform.set_post_mode(FakePlatform::PostMode::Refuse);

@@ -14,7 +14,7 @@
  * one is dropped: its sender cannot be vouched for.
  *
  * hook(fields, last...) sends a batch of messages, in order, as one user
- * message: one byte string, laid out as src/platform/frame_batch.h says (the
+ * message: one byte string, laid out as src/platform/gtk_transport/frame_batch.h says (the
  * document's token, the document's URL, `fields`, then the bytes of `last`). A
  * `last` of SHARED_FROM bytes or more goes instead in sealed shared memory,
  * whose descriptor travels with the message.
@@ -48,18 +48,15 @@
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
+#include "platform/gtk_transport/frame_message_protocol.h"
+
 #define HOOK_NAME "__SHELL_IPC_MESSAGE_HOOK__"
 #define ANSWER_HOOK_NAME "__SHELL_IPC_ANSWER_HOOK__"
-/* The shell's failure page (kFailurePageAddress in platform.h) has no bridge:
- * it gets no hook either. */
-#define FAILURE_PAGE_PREFIX "shell://failure/"
-#define MESSAGE_NAME "lomira-ipc"
-#define ANSWERS_NAME "lomira-ipc-answers"
+#define FAILURE_PAGE_PREFIX LOMIRA_FRAME_FAILURE_PAGE_PREFIX
+#define MESSAGE_NAME LOMIRA_FRAME_MESSAGE_NAME
+#define ANSWERS_NAME LOMIRA_FRAME_ANSWERS_NAME
 #define DOCUMENT_KEY "lomira-ipc-document"
-/* Spaces after a JSON text beside the fields (kFrameBatchJsonPadding): the
- * shell reads the text where it arrives, and its JSON reader may read this
- * far past the text's end. */
-#define JSON_PADDING 64
+#define JSON_PADDING LOMIRA_FRAME_JSON_PADDING
 
 /* The main frame's current document, kept on its page. A new document replaces
  * it; the failure page removes it. */
@@ -236,9 +233,7 @@ static gboolean reserve(Buffer *out, gsize size) {
   return TRUE;
 }
 
-/* Payloads from this size on go in shared memory beside the message: the
- * engine would otherwise copy the message's bytes twice in each process. */
-#define SHARED_FROM (256 * 1024)
+#define SHARED_FROM LOMIRA_FRAME_SHARED_FROM
 
 /* An empty buffer in shared memory; one that is not shared when none can be
  * had. */

@@ -34,5 +34,6 @@ async function plantAndWait() {
       }
     }
   }
+  if (own !== null) await relayMarkers();
   report({ planted: location.href, own: own });
 }

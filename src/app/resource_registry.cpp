@@ -1,4 +1,4 @@
-#include "commands/resource_registry.h"
+#include "app/resource_registry.h"
 
 #include <vector>
 

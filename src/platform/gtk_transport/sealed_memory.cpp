@@ -1,4 +1,4 @@
-#include "platform/sealed_memory.h"
+#include "platform/gtk_transport/sealed_memory.h"
 
 #ifdef __linux__
 #include <fcntl.h>

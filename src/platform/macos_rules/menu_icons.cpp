@@ -1,4 +1,4 @@
-#include "platform/menu_icons.h"
+#include "platform/macos_rules/menu_icons.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "platform/about_panel.h"
+#include "platform/macos_rules/about_panel.h"
 
-#include "platform/menu_icons.h"
+#include "platform/macos_rules/menu_icons.h"
 
 namespace lomira::platform::about_panel {
 

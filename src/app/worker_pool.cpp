@@ -1,4 +1,4 @@
-#include "bridge/worker_pool.h"
+#include "app/worker_pool.h"
 
 #include "base/thread_name.h"
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/menu_model.h"
+#include "menu/menu_model.h"
 
 namespace lomira::platform::key_equivalents {
 

@@ -21,11 +21,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gtk_transport/frame_message_protocol.h"
 #include "platform/platform.h"
 
 namespace lomira::platform {
 
-inline constexpr std::size_t kFrameBatchJsonPadding = 64;
+inline constexpr std::size_t kFrameBatchJsonPadding = LOMIRA_FRAME_JSON_PADDING;
 static_assert(kFrameBatchJsonPadding >= kPayloadSpareBytes);
 
 struct FrameBatchMessage {

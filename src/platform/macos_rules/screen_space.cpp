@@ -1,4 +1,4 @@
-#include "platform/screen_space.h"
+#include "platform/macos_rules/screen_space.h"
 
 namespace lomira::platform::screen_space {
 

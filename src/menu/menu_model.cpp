@@ -1,4 +1,4 @@
-#include "platform/menu_model.h"
+#include "menu/menu_model.h"
 
 #include <algorithm>
 #include <atomic>

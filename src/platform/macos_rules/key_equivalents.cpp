@@ -1,4 +1,4 @@
-#include "platform/key_equivalents.h"
+#include "platform/macos_rules/key_equivalents.h"
 
 #include <map>
 #include <string_view>

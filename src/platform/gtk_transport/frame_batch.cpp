@@ -1,4 +1,4 @@
-#include "platform/frame_batch.h"
+#include "platform/gtk_transport/frame_batch.h"
 
 #include <cstring>
 
