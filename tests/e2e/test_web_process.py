@@ -1,0 +1,122 @@
+"""The page's web content process ends or stops answering: its document's
+records end, the page comes back by itself once, then the app's own page
+offers "Reload"; a page that does not answer gets a question, wait or reload."""
+import os
+import signal
+import time
+from pathlib import Path
+
+import pytest
+
+from harness import App
+from test_events import heard_reports
+from test_offline import Probe
+
+
+@pytest.fixture
+def probe():
+    p = Probe()
+    yield p
+    p.close()
+
+
+def web_processes(app):
+    """The pids of the app's WebKitWebProcess children."""
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text()
+        except OSError:
+            continue
+        comm = stat[stat.index("(") + 1:stat.rindex(")")]
+        ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+        if ppid == app.proc.pid and comm.startswith("WebKitWebProces"):
+            found.append(int(entry.name))
+    return found
+
+
+def web_process(app, timeout=10):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        pids = web_processes(app)
+        if len(pids) == 1:
+            return pids[0]
+        time.sleep(0.1)
+    raise TimeoutError(f"no single web process: {web_processes(app)}")
+
+
+def end_web_process(app):
+    os.kill(web_process(app), signal.SIGKILL)  # as the kernel's out-of-memory killer does
+
+
+def counted_documents(server):
+    count = {"n": 0}
+
+    def route(_handler):
+        count["n"] += 1
+        return 200, {"Content-Type": "text/plain"}, str(count["n"]).encode()
+
+    server.routes["/crash-document"] = route
+    return count
+
+
+def start(xserver, server, env=None):
+    count = counted_documents(server)
+    app = App(xserver, server.url("events/crash.html"), env=env)
+    first = server.wait_report(timeout=30, match=lambda r: "listening" in r or "pageError" in r)
+    assert "listening" in first and first["version"] == "0.1.0", first
+    return app, count
+
+
+def test_an_ended_web_process_ends_the_document_and_the_page_comes_back(wm_xserver, server):
+    app, _ = start(wm_xserver, server)
+    try:
+        end_web_process(app)
+        started = time.time()
+        again = server.wait_report(timeout=30, match=lambda r: "again" in r or "pageError" in r)
+        assert again.get("again") == 2 and again["version"] == "0.1.0", again
+        print(f"\n[measured] page back through the bridge {time.time() - started:.2f} s after its web process ended")
+        planted = [r for r in [again] if "planted" in r]
+        # The dead document's resize listener is never called: the new one
+        # planted the page-side table under its identifiers and hears only
+        # its own.
+        wm_xserver.xdotool("windowsize", "--sync", app.window_id(), 900, 600)
+        heard = heard_reports(server, 3)
+        assert heard and [r for r in heard if r["by"] != "own"] == [], heard
+        # Its close-requested listener no longer keeps the window open.
+        app.key("alt+F4")
+        assert app.wait(timeout=15) == 0, app.stderr
+        lines = [l for l in app.stderr.splitlines() if "web process ended" in l]
+        assert len(lines) == 1 and "(crashed)" in lines[0] and "loading it again" in lines[0], app.stderr
+    finally:
+        app.close()
+
+
+def test_a_page_that_ends_again_soon_gets_the_stopped_page_and_enter_reloads(xserver, server, probe):
+    app, count = start(xserver, server, env=probe.env())
+    try:
+        end_web_process(app)
+        again = server.wait_report(timeout=30, match=lambda r: "again" in r or "pageError" in r)
+        assert again.get("again") == 2, again
+        end_web_process(app)  # within the 30 s window: no automatic reload
+        page = probe.next(timeout=20)
+        assert page["heading"] == "The page stopped unexpectedly", page
+        assert server.url("events/crash.html") in page["text"]
+        assert page["url"] == "shell://failure/" and page["globals"] == []
+        assert page["buttons"] == ["Reload"]
+        assert "Reload" in page["focused"] and page["focused"].startswith("<button")
+        assert "Trying again" not in page["text"]
+        time.sleep(2)
+        assert count["n"] == 2  # nothing reloaded by itself
+        app.key("Return")
+        back = server.wait_report(timeout=30, match=lambda r: "again" in r or "pageError" in r)
+        assert back.get("again") == 3 and back["version"] == "0.1.0", back
+        app.key("ctrl+q")
+        assert app.wait(timeout=15) == 0
+        lines = [l for l in app.stderr.splitlines() if "web process ended" in l]
+        assert len(lines) == 2, app.stderr
+        assert "loading it again" in lines[0] and "not reloading" in lines[1], lines
+    finally:
+        app.close()
