@@ -120,3 +120,82 @@ def test_a_page_that_ends_again_soon_gets_the_stopped_page_and_enter_reloads(xse
         assert "loading it again" in lines[0] and "not reloading" in lines[1], lines
     finally:
         app.close()
+
+
+def find_window(xserver, name, timeout):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        found = xserver.xdotool("search", "--onlyvisible", "--name", name, check=False)
+        if found:
+            return found.splitlines()[0]
+        time.sleep(0.2)
+    return None
+
+
+QUESTION = "^The page is not responding$"
+
+
+def hang(app, xserver, seconds):
+    """Stops the web process for `seconds`, poking the view so the engine
+    notices, then lets it go on."""
+    pid = web_process(app)
+    os.kill(pid, signal.SIGSTOP)
+    try:
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            app.key("a")  # input the web process must acknowledge
+            time.sleep(0.5)
+    finally:
+        os.kill(pid, signal.SIGCONT)
+
+
+def test_a_short_hang_says_nothing_and_a_long_one_asks_until_the_page_answers(xserver, server):
+    app, _ = start(xserver, server)
+    try:
+        hang(app, xserver, 4)
+        assert find_window(xserver, QUESTION, 6) is None
+        pid = web_process(app)
+        os.kill(pid, signal.SIGSTOP)
+        try:
+            started = time.time()
+            found = None
+            while time.time() - started < 30 and not found:
+                app.key("a")
+                found = find_window(xserver, QUESTION, 0.5)
+            assert found, "no question about the page"
+            print(f"\n[measured] question shown {time.time() - started:.1f} s into the hang")
+        finally:
+            os.kill(pid, signal.SIGCONT)
+        deadline = time.time() + 15
+        while time.time() < deadline and find_window(xserver, QUESTION, 0.2):
+            time.sleep(0.3)
+        assert find_window(xserver, QUESTION, 0.2) is None, "the question stayed after the page answered"
+        assert web_process(app) == pid  # the page was left as it was
+        assert app.proc.poll() is None
+    finally:
+        app.close()
+
+
+def test_reload_in_the_question_ends_the_hung_process_and_loads_the_page(xserver, server):
+    app, count = start(xserver, server)
+    try:
+        pid = web_process(app)
+        os.kill(pid, signal.SIGSTOP)
+        started = time.time()
+        found = None
+        while time.time() - started < 30 and not found:
+            app.key("a")
+            found = find_window(xserver, QUESTION, 0.5)
+        assert found, "no question about the page"
+        xserver.xdotool("windowfocus", "--sync", found, check=False)
+        xserver.xdotool("key", "--clearmodifiers", "alt+r")  # the question's "Reload"
+        again = server.wait_report(timeout=30, match=lambda r: "again" in r or "pageError" in r)
+        assert again.get("again") == 2 and again["version"] == "0.1.0", again
+        assert pid not in web_processes(app)
+        assert find_window(xserver, QUESTION, 0.2) is None
+        app.key("ctrl+q")
+        assert app.wait(timeout=15) == 0
+        lines = [l for l in app.stderr.splitlines() if "web process ended" in l]
+        assert len(lines) == 1 and "(ended by the app)" in lines[0], app.stderr
+    finally:
+        app.close()
