@@ -62,23 +62,28 @@ def counted_documents(server):
     return count
 
 
-def start(xserver, server, env=None):
+def start(xserver, server, env=None, query=""):
     count = counted_documents(server)
-    app = App(xserver, server.url("events/crash.html"), env=env)
+    app = App(xserver, server.url("events/crash.html" + query), env=env)
     first = server.wait_report(timeout=30, match=lambda r: "listening" in r or "pageError" in r)
     assert "listening" in first and first["version"] == "0.1.0", first
     return app, count
 
 
-def test_an_ended_web_process_ends_the_document_and_the_page_comes_back(wm_xserver, server):
-    app, _ = start(wm_xserver, server)
+@pytest.mark.parametrize("env", [{}, {"LOMIRA_TEST_BRIDGE_WAY": "scheme"}], ids=["default", "scheme"])
+def test_an_ended_web_process_ends_the_document_and_the_page_comes_back(wm_xserver, server, env):
+    app, _ = start(wm_xserver, server, env=env, query="?settle=4000")
     try:
         end_web_process(app)
         started = time.time()
+        planted = server.wait_report(timeout=30, match=lambda r: "planted" in r or "pageError" in r)
+        assert planted.get("own") is not None, planted
+        print(f"\n[measured] page back through the bridge {time.time() - started:.2f} s after its web process ended")
+        # The ended document's calls, answered after it ended, never reach
+        # this one.
         again = server.wait_report(timeout=30, match=lambda r: "again" in r or "pageError" in r)
         assert again.get("again") == 2 and again["version"] == "0.1.0", again
-        print(f"\n[measured] page back through the bridge {time.time() - started:.2f} s after its web process ended")
-        planted = [r for r in [again] if "planted" in r]
+        assert again["warnings"] == [], again
         # The dead document's resize listener is never called: the new one
         # planted the page-side table under its identifiers and hears only
         # its own.
