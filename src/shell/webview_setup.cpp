@@ -66,6 +66,12 @@ class Recovery final : public LoadRecovery::Host, public platform::LoadObserver,
   void process_ended(const std::string& reason) {
     hang_.process_ended();
     const std::string url = view_ ? view_->current_url() : std::string();
+    if (url.empty()) {
+      // Nothing was loaded yet: nothing to bring back.
+      std::fprintf(stderr, "the page's web process ended (%s) before any page\n", reason.c_str());
+      std::fflush(stderr);
+      return;
+    }
     if (end_requested_) {
       // The user chose to reload a page that did not answer.
       end_requested_ = false;

@@ -204,3 +204,30 @@ def test_reload_in_the_question_ends_the_hung_process_and_loads_the_page(xserver
         assert len(lines) == 1 and "(ended by the app)" in lines[0], app.stderr
     finally:
         app.close()
+
+
+def test_ending_the_app_while_the_question_shows_ends_with_0(xserver, server):
+    # A key the page does not handle reaches the menu's shortcuts only once the
+    # web process says so: a stopped process keeps Ctrl+Q from the app. The
+    # system's request to end (as at logout) does not wait for it.
+    app, _ = start(xserver, server)
+    pid = web_process(app)
+    try:
+        os.kill(pid, signal.SIGSTOP)
+        started = time.time()
+        found = None
+        while time.time() - started < 30 and not found:
+            app.key("a")
+            found = find_window(xserver, QUESTION, 0.5)
+        assert found, "no question about the page"
+        app.proc.send_signal(signal.SIGTERM)
+        deadline = time.time() + 15
+        while time.time() < deadline and app.proc.poll() is None:
+            time.sleep(0.1)
+        ended = app.proc.poll()
+    finally:
+        os.kill(pid, signal.SIGCONT)  # it holds the app's standard error open
+    try:
+        assert ended == 0, (ended, app.wait(timeout=15), app.stderr)
+    finally:
+        app.close()

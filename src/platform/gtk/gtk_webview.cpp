@@ -296,19 +296,25 @@ void GtkWebViewImpl::ask_about_unresponsive_page(std::function<void(bool reload)
         GtkWebViewImpl* self = a->self;
         std::function<void(bool)> answer = std::move(a->answer);
         a->answer = nullptr;
-        if (self->unresponsive_dialog_ == GTK_WIDGET(d)) self->unresponsive_dialog_ = nullptr;
+        if (self->unresponsive_dialog_ == GTK_WIDGET(d)) {
+          g_object_remove_weak_pointer(G_OBJECT(d), reinterpret_cast<gpointer*>(&self->unresponsive_dialog_));
+          self->unresponsive_dialog_ = nullptr;
+        }
         gtk_widget_destroy(GTK_WIDGET(d));
         if (answer) self->platform_.guarded([&] { answer(response == GTK_RESPONSE_ACCEPT); });
       }),
       new Answer{this, std::move(answer)},
       [](gpointer data, GClosure*) { delete static_cast<Answer*>(data); }, GConnectFlags(0));
+  // The dialog goes with its window, which may go before this view.
   unresponsive_dialog_ = dialog;
+  g_object_add_weak_pointer(G_OBJECT(dialog), reinterpret_cast<gpointer*>(&unresponsive_dialog_));
   gtk_widget_show(dialog);
 }
 
 void GtkWebViewImpl::dismiss_unresponsive_question() {
   if (!unresponsive_dialog_) return;
   GtkWidget* dialog = unresponsive_dialog_;
+  g_object_remove_weak_pointer(G_OBJECT(dialog), reinterpret_cast<gpointer*>(&unresponsive_dialog_));
   unresponsive_dialog_ = nullptr;
   g_signal_handlers_disconnect_matched(dialog, G_SIGNAL_MATCH_ID, g_signal_lookup("response", GTK_TYPE_DIALOG), 0,
                                        nullptr, nullptr, nullptr);
