@@ -44,7 +44,9 @@ def web_process(app, timeout=10):
         if len(pids) == 1:
             return pids[0]
         time.sleep(0.1)
-    raise TimeoutError(f"no single web process: {web_processes(app)}")
+    if app.proc.poll() is not None:
+        app.wait()
+    raise TimeoutError(f"no single web process: {web_processes(app)}; app {app.proc.poll()}: {app.stderr[-2000:]}")
 
 
 def end_web_process(app):
@@ -159,6 +161,7 @@ def test_a_short_hang_says_nothing_and_a_long_one_asks_until_the_page_answers(xs
     try:
         hang(app, xserver, 4)
         assert find_window(xserver, QUESTION, 6) is None
+        assert app.proc.poll() is None, (app.wait(), app.stderr[-3000:])
         pid = web_process(app)
         os.kill(pid, signal.SIGSTOP)
         try:
@@ -183,8 +186,8 @@ def test_a_short_hang_says_nothing_and_a_long_one_asks_until_the_page_answers(xs
 
 def test_reload_in_the_question_ends_the_hung_process_and_loads_the_page(xserver, server):
     app, count = start(xserver, server)
+    pid = web_process(app)
     try:
-        pid = web_process(app)
         os.kill(pid, signal.SIGSTOP)
         started = time.time()
         found = None
@@ -203,6 +206,8 @@ def test_reload_in_the_question_ends_the_hung_process_and_loads_the_page(xserver
         lines = [l for l in app.stderr.splitlines() if "web process ended" in l]
         assert len(lines) == 1 and "(ended by the app)" in lines[0], app.stderr
     finally:
+        if pid in web_processes(app):
+            os.kill(pid, signal.SIGCONT)
         app.close()
 
 
