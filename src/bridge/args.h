@@ -18,6 +18,7 @@ namespace lomira::bridge {
 // The decoder's message for a value of the wrong type, e.g.
 // "invalid type: integer `5`, expected a string".
 std::string invalid_type_message(const nlohmann::json& found, std::string_view expected);
+std::string invalid_type_message(const PageJson& found, std::string_view expected);
 
 // "invalid args `key` for command `cmd`: message", as a CommandError.
 CommandError invalid_args(std::string_view command, std::string_view key, std::string_view message);
@@ -27,10 +28,10 @@ class Args {
   explicit Args(const Invocation& inv) : inv_(inv) {}
 
   // The raw value under `key`; throws the missing-key (or bytes-payload) error.
-  const nlohmann::json& required(std::string_view key) const;
+  const PageJson& required(std::string_view key) const;
   // The raw value under `key`, or nullptr when absent or null; throws the
   // bytes-payload error when the body is a byte sequence.
-  const nlohmann::json* optional(std::string_view key) const;
+  const PageJson* optional(std::string_view key) const;
 
   std::string string(std::string_view key) const;
   std::optional<std::string> optional_string(std::string_view key) const;

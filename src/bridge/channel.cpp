@@ -203,11 +203,12 @@ void Channel::close() {
 
 Channel channel_argument(const Invocation& inv, std::string_view key) {
   Args args(inv);
-  const nlohmann::json& value = args.required(key);
+  const PageJson& value = args.required(key);
   if (!value.is_string()) args.fail(key, invalid_type_message(value, "a string"));
-  auto decoded = decode_channel_value(value);
-  if (auto* message = std::get_if<std::string>(&decoded)) throw CommandError(*message);
-  return Channel(*inv.app, inv.webview_label, std::get<std::uint32_t>(decoded));
+  const auto& text = value.get_ref<const std::string&>();
+  auto id = parse_channel_reference(text);
+  if (!id) throw CommandError(invalid_channel_text(text));
+  return Channel(*inv.app, inv.webview_label, *id);
 }
 
 }  // namespace lomira::bridge

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bridge/json_reader.h"
 #include "bridge/resolver.h"
 #include "platform/platform.h"
 
@@ -22,11 +23,12 @@ struct CommandGrant;
 
 namespace lomira::bridge {
 
-// A request body: a JSON value, or raw bytes (an octet-stream payload).
+// A request body: a JSON value as the page wrote it, or raw bytes (an
+// octet-stream payload).
 struct Bytes {
   std::string data;
 };
-using Body = std::variant<nlohmann::json, Bytes>;
+using Body = std::variant<PageJson, Bytes>;
 
 // An error a handler throws to fail its request with `value` (usually a JSON
 // string). Handlers may also reject through the resolver directly.

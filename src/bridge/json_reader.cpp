@@ -1,5 +1,9 @@
 #include "bridge/json_reader.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "platform/platform.h"
 
 #ifdef LOMIRA_HAVE_SIMDJSON
@@ -12,40 +16,106 @@ using nlohmann::json;
 
 namespace {
 
-// The library's document builder, with the nesting depth counted on the way:
-// an array or object that opens past the limit stops the parse.
+// A key a page wrote twice in one object keeps its first place and its last
+// value (as JSON.parse does). The members are appended as they come, and
+// repeated keys are looked for once the object is complete: in one pass over
+// its keys in sorted order, so an object of many keys costs n log n, never n².
+void merge_repeated_keys(PageJson::object_t& object) {
+  auto& members = static_cast<PageJson::object_t::Container&>(object);  // by position, not by key
+  const std::size_t n = members.size();
+  if (n < 2) return;
+  std::vector<std::uint32_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return members[a].first < members[b].first; });
+  std::vector<bool> dropped;
+  for (std::size_t i = 1; i < n; ++i) {
+    if (members[order[i]].first != members[order[i - 1]].first) continue;
+    // A run of one key, in the order written: the first place takes the last value.
+    std::size_t end = i;
+    while (end + 1 < n && members[order[end + 1]].first == members[order[i]].first) ++end;
+    if (dropped.empty()) dropped.assign(n, false);
+    members[order[i - 1]].second = std::move(members[order[end]].second);
+    for (std::size_t k = i; k <= end; ++k) dropped[order[k]] = true;
+    i = end;
+  }
+  if (dropped.empty()) return;
+  PageJson::object_t kept;
+  kept.reserve(n);
+  for (std::size_t i = 0; i < n; ++i)
+    if (!dropped[i]) kept.emplace_back(std::move(const_cast<std::string&>(members[i].first)), std::move(members[i].second));
+  object = std::move(kept);
+}
+
+// Builds the page's value from the library's parser, counting the nesting
+// depth on the way: an array or object that opens past the limit stops the
+// parse. Members are appended in the order written (the library's own builder
+// would look each key up first, n² for an object of n keys).
 class DepthLimitedBuilder {
  public:
-  DepthLimitedBuilder(json& result, std::size_t max_depth) : builder_(result, true), max_depth_(max_depth) {}
+  DepthLimitedBuilder(PageJson& result, std::size_t max_depth) : root_(result), max_depth_(max_depth) {}
 
-  bool null() { return builder_.null(); }
-  bool boolean(bool value) { return builder_.boolean(value); }
-  bool number_integer(json::number_integer_t value) { return builder_.number_integer(value); }
-  bool number_unsigned(json::number_unsigned_t value) { return builder_.number_unsigned(value); }
-  bool number_float(json::number_float_t value, const json::string_t& text) {
-    return builder_.number_float(value, text);
+  bool null() { return value(nullptr); }
+  bool boolean(bool v) { return value(v); }
+  bool number_integer(PageJson::number_integer_t v) { return value(v); }
+  bool number_unsigned(PageJson::number_unsigned_t v) { return value(v); }
+  bool number_float(PageJson::number_float_t v, const PageJson::string_t&) { return value(v); }
+  bool string(PageJson::string_t& v) { return value(std::move(v)); }
+  bool binary(PageJson::binary_t& v) { return value(PageJson::binary(std::move(v))); }
+  bool key(PageJson::string_t& k) {
+    auto& members = stack_.back()->get_ref<PageJson::object_t&>();
+    members.emplace_back(std::move(k), nullptr);
+    member_ = &members.back().second;
+    return true;
   }
-  bool string(json::string_t& value) { return builder_.string(value); }
-  bool binary(json::binary_t& value) { return builder_.binary(value); }
-  bool key(json::string_t& value) { return builder_.key(value); }
-  bool start_object(std::size_t size) { return open() && builder_.start_object(size); }
+  bool start_object(std::size_t) {
+    if (!open()) return false;
+    stack_.push_back(place(PageJson::object()));
+    return true;
+  }
   bool end_object() {
     --depth_;
-    return builder_.end_object();
+    merge_repeated_keys(stack_.back()->get_ref<PageJson::object_t&>());
+    stack_.pop_back();
+    return true;
   }
-  bool start_array(std::size_t size) { return open() && builder_.start_array(size); }
+  bool start_array(std::size_t) {
+    if (!open()) return false;
+    stack_.push_back(place(PageJson::array()));
+    return true;
+  }
   bool end_array() {
     --depth_;
-    return builder_.end_array();
+    stack_.pop_back();
+    return true;
   }
   template <class Exception>
-  bool parse_error(std::size_t position, const std::string& last_token, const Exception& error) {
-    return builder_.parse_error(position, last_token, error);
+  bool parse_error(std::size_t, const std::string&, const Exception& error) {
+    throw error;
   }
 
-  bool too_deep() const { return too_deep_; }
-
  private:
+  template <class V>
+  bool value(V&& v) {
+    place(PageJson(std::forward<V>(v)));
+    return true;
+  }
+  // Puts `v` where the parse is: the root, the array's next element or the
+  // member whose key came last.
+  PageJson* place(PageJson&& v) {
+    if (stack_.empty()) {
+      root_ = std::move(v);
+      return &root_;
+    }
+    PageJson* top = stack_.back();
+    if (top->is_array()) {
+      auto& items = top->get_ref<PageJson::array_t&>();
+      items.push_back(std::move(v));
+      return &items.back();
+    }
+    *member_ = std::move(v);
+    return member_;
+  }
   bool open() {
     if (++depth_ > max_depth_) {
       too_deep_ = true;
@@ -54,7 +124,9 @@ class DepthLimitedBuilder {
     return true;
   }
 
-  nlohmann::detail::json_sax_dom_parser<json> builder_;
+  PageJson& root_;
+  std::vector<PageJson*> stack_;
+  PageJson* member_ = nullptr;
   std::size_t max_depth_;
   std::size_t depth_ = 0;
   bool too_deep_ = false;
@@ -99,11 +171,11 @@ std::string json_exception_message(const json::exception& e) {
   return std::string(what);
 }
 
-std::variant<json, std::string> parse_json_exact(std::string_view text, std::size_t max_depth) {
-  json result;
+std::variant<PageJson, std::string> parse_json_exact(std::string_view text, std::size_t max_depth) {
+  PageJson result;
   DepthLimitedBuilder builder(result, max_depth);
   try {
-    if (json::sax_parse(text, &builder)) return result;
+    if (PageJson::sax_parse(text, &builder)) return result;
   } catch (const json::exception& e) {
     return json_exception_message(e);
   }
@@ -155,13 +227,13 @@ bool needs_exact_parser(std::string_view text) {
 // The fast parser's element as the library's value; false past `max_depth`
 // levels (`depth` containers enclose `element`). Recursion is bounded by the
 // depth limit.
-bool convert(simdjson::dom::element element, json& out, std::size_t depth, std::size_t max_depth) {
+bool convert(simdjson::dom::element element, PageJson& out, std::size_t depth, std::size_t max_depth) {
   using Type = simdjson::dom::element_type;
   switch (element.type()) {
     case Type::ARRAY: {
       if (depth >= max_depth) return false;
-      out = json::array();
-      auto& items = out.get_ref<json::array_t&>();
+      out = PageJson::array();
+      auto& items = out.get_ref<PageJson::array_t&>();
       const simdjson::dom::array array = element.get_array().value_unsafe();
       for (simdjson::dom::element item : array) {
         items.emplace_back();
@@ -171,25 +243,29 @@ bool convert(simdjson::dom::element element, json& out, std::size_t depth, std::
     }
     case Type::OBJECT: {
       if (depth >= max_depth) return false;
-      out = json::object();
-      auto& members = out.get_ref<json::object_t&>();
-      // A repeated key keeps its last value, as with the library's parser.
+      out = PageJson::object();
+      auto& members = out.get_ref<PageJson::object_t&>();
       const simdjson::dom::object object = element.get_object().value_unsafe();
-      for (simdjson::dom::key_value_pair member : object)
-        if (!convert(member.value, members[std::string(member.key)], depth + 1, max_depth)) return false;
+      for (simdjson::dom::key_value_pair member : object) {
+        members.emplace_back(std::string(member.key), nullptr);
+        if (!convert(member.value, members.back().second, depth + 1, max_depth)) return false;
+      }
+      // A repeated key keeps its first place and its last value, as with the
+      // library's parser.
+      merge_repeated_keys(members);
       return true;
     }
     case Type::INT64: {
       // The library reads every integer without a sign as unsigned.
       const std::int64_t value = element.get_int64().value_unsafe();
       if (value >= 0)
-        out = static_cast<json::number_unsigned_t>(value);
+        out = static_cast<PageJson::number_unsigned_t>(value);
       else
-        out = static_cast<json::number_integer_t>(value);
+        out = static_cast<PageJson::number_integer_t>(value);
       return true;
     }
-    case Type::UINT64: out = static_cast<json::number_unsigned_t>(element.get_uint64().value_unsafe()); return true;
-    case Type::DOUBLE: out = static_cast<json::number_float_t>(element.get_double().value_unsafe()); return true;
+    case Type::UINT64: out = static_cast<PageJson::number_unsigned_t>(element.get_uint64().value_unsafe()); return true;
+    case Type::DOUBLE: out = static_cast<PageJson::number_float_t>(element.get_double().value_unsafe()); return true;
     case Type::STRING: out = std::string(element.get_string().value_unsafe()); return true;
     case Type::BOOL: out = element.get_bool().value_unsafe(); return true;
     case Type::NULL_VALUE: out = nullptr; return true;
@@ -201,7 +277,7 @@ bool convert(simdjson::dom::element element, json& out, std::size_t depth, std::
 
 static_assert(platform::kPayloadSpareBytes >= simdjson::SIMDJSON_PADDING);
 
-std::optional<json> parse_json_fast(std::string_view text, std::size_t max_depth, std::size_t readable_after) {
+std::optional<PageJson> parse_json_fast(std::string_view text, std::size_t max_depth, std::size_t readable_after) {
   if (needs_exact_parser(text)) return std::nullopt;
   // A parser of its own per text: one kept between calls would hold on to the
   // buffers of the largest text it ever read.
@@ -209,21 +285,21 @@ std::optional<json> parse_json_fast(std::string_view text, std::size_t max_depth
   simdjson::dom::element root;
   const bool copy = readable_after < simdjson::SIMDJSON_PADDING;
   if (parser.parse(text.data(), text.size(), copy).get(root) != simdjson::SUCCESS) return std::nullopt;
-  json result;
+  PageJson result;
   if (!convert(root, result, 0, max_depth)) return std::nullopt;
   return result;
 }
 
-std::variant<json, std::string> parse_json(std::string_view text, std::size_t max_depth, std::size_t readable_after) {
+std::variant<PageJson, std::string> parse_json(std::string_view text, std::size_t max_depth, std::size_t readable_after) {
   if (text.size() >= kFastFrom) {
     if (auto fast = parse_json_fast(text, max_depth, readable_after)) return std::move(*fast);
   }
   return parse_json_exact(text, max_depth);
 }
 #else
-std::optional<json> parse_json_fast(std::string_view, std::size_t, std::size_t) { return std::nullopt; }
+std::optional<PageJson> parse_json_fast(std::string_view, std::size_t, std::size_t) { return std::nullopt; }
 
-std::variant<json, std::string> parse_json(std::string_view text, std::size_t max_depth, std::size_t) {
+std::variant<PageJson, std::string> parse_json(std::string_view text, std::size_t max_depth, std::size_t) {
   return parse_json_exact(text, max_depth);
 }
 #endif

@@ -14,6 +14,12 @@
 
 namespace lomira::bridge {
 
+// A value a page sent. Its objects keep their members in the order the page
+// wrote them, so that whatever goes back to a page (an emitted payload) has
+// its keys as the page wrote them. A key written twice keeps its first place
+// and its last value, as the page's JSON.parse does.
+using PageJson = nlohmann::ordered_json;
+
 // The deepest nesting of arrays and objects a command's arguments may have.
 // The message transport wraps the arguments in one more object.
 inline constexpr std::size_t kMaxArgumentDepth = 128;
@@ -31,15 +37,15 @@ inline constexpr std::size_t kMaxArgumentDepth = 128;
 // `readable_after` says how many bytes past the text's end may be read (the
 // spare capacity of the string holding it): with enough of them the fast
 // parser reads the text in place instead of copying it first.
-std::variant<nlohmann::json, std::string> parse_json(std::string_view text, std::size_t max_depth,
+std::variant<PageJson, std::string> parse_json(std::string_view text, std::size_t max_depth,
                                                      std::size_t readable_after = 0);
 
 // The two readers behind parse_json, for tests that compare them. The fast one
 // answers nothing for a text it leaves to the library's parser (always so when
 // the build has no fast parser).
-std::optional<nlohmann::json> parse_json_fast(std::string_view text, std::size_t max_depth,
+std::optional<PageJson> parse_json_fast(std::string_view text, std::size_t max_depth,
                                               std::size_t readable_after = 0);
-std::variant<nlohmann::json, std::string> parse_json_exact(std::string_view text, std::size_t max_depth);
+std::variant<PageJson, std::string> parse_json_exact(std::string_view text, std::size_t max_depth);
 
 // The message of a JSON library exception without its "[json.exception...] " prefix.
 std::string json_exception_message(const nlohmann::json::exception& e);

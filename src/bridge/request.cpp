@@ -9,7 +9,7 @@
 
 namespace lomira::bridge {
 
-using nlohmann::json;
+using json = PageJson;  // what the page sent, in the order written
 
 namespace {
 

@@ -36,13 +36,14 @@ namespace {
 using nlohmann::json;
 
 void echo(bridge::Invocation& inv) {
-  json answer = json::object();
+  // The body goes back as the page wrote it, in its order.
+  nlohmann::ordered_json answer = nlohmann::ordered_json::object();
   if (const auto* bytes = std::get_if<bridge::Bytes>(&inv.body)) {
-    json list = json::array();
+    auto list = nlohmann::ordered_json::array();
     for (unsigned char c : bytes->data) list.push_back(c);
     answer["bytes"] = std::move(list);
   } else {
-    answer["json"] = std::get<json>(inv.body);
+    answer["json"] = std::get<bridge::PageJson>(inv.body);
   }
   if (const std::string* type = bridge::find_header(inv.headers, "Content-Type")) answer["contentType"] = *type;
   if (const std::string* test = bridge::find_header(inv.headers, "X-Test")) answer["xTest"] = *test;
@@ -77,17 +78,17 @@ void measure(bridge::Invocation& inv) {
     inv.resolver.resolve(json{{"size", bytes->data.size()}, {"sum", sum}});
     return;
   }
-  const json& value = std::get<json>(inv.body);
+  const bridge::PageJson& value = std::get<bridge::PageJson>(inv.body);
   inv.resolver.resolve(json{{"size", value.is_string() ? value.get_ref<const std::string&>().size() : 0}});
 }
 
 void stream(bridge::Invocation& inv) {
   bridge::Args args(inv);
   bridge::Channel channel = bridge::channel_argument(inv, "channel");
-  const json& values = args.required("values");
+  const bridge::PageJson& values = args.required("values");
   if (!values.is_array()) args.fail("values", bridge::invalid_type_message(values, "a sequence"));
   std::size_t sent = 0;
-  for (const json& entry : values) {
+  for (const auto& entry : values) {
     const std::size_t size = entry.value("size", std::size_t{0});
     if (entry.value("kind", std::string("json")) == "bytes")
       channel.send_bytes(bytes_of_size(sent, size));

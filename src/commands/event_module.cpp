@@ -20,16 +20,16 @@ std::string event_name(const Args& args) {
 }
 
 EventTarget event_target(const Args& args) {
-  auto parsed = bridge::parse_event_target(args.required("target"));
+  auto parsed = bridge::parse_event_target(json(args.required("target")));
   if (auto* message = std::get_if<std::string>(&parsed)) args.fail("target", *message);
   return std::get<EventTarget>(parsed);
 }
 
 // The page's own payload. Its objects reach the listeners with their keys in
-// the order the JSON reader keeps them (sorted).
+// the order the page wrote them.
 bridge::Payload payload(const Args& args) {
-  const json* value = args.optional("payload");
-  return value ? bridge::Payload(*value) : bridge::Payload(nullptr);
+  const bridge::PageJson* value = args.optional("payload");
+  return value ? *value : bridge::Payload(nullptr);
 }
 
 void answer(bridge::Invocation& inv, const std::optional<std::string>& failure) {

@@ -46,6 +46,7 @@ inline constexpr const char* kFoundRawBytes = "expected RGBA image data, found r
 
 // The form `value` takes, or nullopt when it fits none.
 std::optional<ImageArgument> decode_image_argument(const nlohmann::json& value);
+std::optional<ImageArgument> decode_image_argument(const bridge::PageJson& value);
 
 // The image an argument names. Throws bridge::CommandError with the plain text
 // for a file path, raw bytes, or a resource id that is missing from `registry`
@@ -62,6 +63,7 @@ std::shared_ptr<ImageResource> read_optional_image_argument(const bridge::Invoca
 // Reads an array of byte values (0 to 255); on failure returns the decoder's
 // message in `error`.
 std::optional<std::vector<std::uint8_t>> decode_bytes(const nlohmann::json& value, std::string* error = nullptr);
+std::optional<std::vector<std::uint8_t>> decode_bytes(const bridge::PageJson& value, std::string* error = nullptr);
 
 // The calling web view's resource registry (sharing the web view entry's
 // lifetime); nullptr when the web view is gone.

@@ -59,10 +59,14 @@ class MenuCall {
   Invocation& inv() { return inv_; }
 
   // ---- argument readers -------------------------------------------------------
+  // Menu descriptions are read from a copy in the menu readers' own JSON type
+  // (their order does not matter; they are small).
   template <class Read>
-  auto decode(std::string_view key, const json& value, Read read) const -> decltype(read(value)) {
+  auto decode(std::string_view key, const bridge::PageJson& value, Read read) const
+      -> decltype(read(std::declval<const json&>())) {
     try {
-      return read(value);
+      const json description(value);
+      return read(description);
     } catch (const DecodeError& e) {
       args_.fail(key, e.what());
     }
@@ -163,7 +167,7 @@ void place(AppState& app, const NodePtr& container, std::size_t position, std::v
 
 // The `handler` argument of `new`: a channel reference.
 HandlerSpec read_new_handler(const Args& args) {
-  const json& value = args.required("handler");
+  const bridge::PageJson& value = args.required("handler");
   if (!value.is_string()) args.fail("handler", bridge::invalid_type_message(value, "a string"));
   const std::string& text = value.get_ref<const std::string&>();
   auto id = bridge::parse_channel_reference(text);
@@ -198,7 +202,7 @@ json cmd_new(MenuCall& c) {
   const Args& a = c.args();
   MenuKind kind = c.kind();
   NewItemOptions o;
-  if (const json* options = a.optional("options")) o = c.decode("options", *options, read_new_item_options);
+  if (const bridge::PageJson* options = a.optional("options")) o = c.decode("options", *options, read_new_item_options);
   HandlerSpec handler = read_new_handler(a);
 
   MakeContext context = c.make_context();
@@ -392,7 +396,7 @@ void cmd_popup(StatePtr state, Invocation& inv) {
   MenuKind kind = c.kind();
   std::optional<std::string> window_label = a.optional_string("window");
   std::optional<PopupPosition> at;
-  if (const json* v = a.optional("at")) at = c.decode("at", *v, read_popup_position);
+  if (const bridge::PageJson* v = a.optional("at")) at = c.decode("at", *v, read_popup_position);
   require_container(kind);
 
   bridge::Resolver resolver = inv.resolver;
@@ -520,7 +524,7 @@ json cmd_set_icon(MenuCall& c) {
   std::uint32_t rid = c.args().u32("rid");
   MenuKind kind = c.kind();
   std::optional<IconSpec> icon;
-  if (const json* v = c.args().optional("icon")) icon = c.decode("icon", *v, read_item_icon);
+  if (const bridge::PageJson* v = c.args().optional("icon")) icon = c.decode("icon", *v, read_item_icon);
   require_one_of(kind, kIconKinds);
   NodePtr node = c.get(rid, kind);
   if (!icon) {

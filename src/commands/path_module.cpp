@@ -26,10 +26,10 @@ T value_or_fail(path_ops::Result<T> result) {
 }
 
 std::vector<std::string> string_list(const bridge::Args& args, std::string_view key) {
-  const json& v = args.required(key);
+  const bridge::PageJson& v = args.required(key);
   if (!v.is_array()) args.fail(key, bridge::invalid_type_message(v, "a sequence"));
   std::vector<std::string> out;
-  for (const json& element : v) {
+  for (const auto& element : v) {
     if (!element.is_string()) args.fail(key, bridge::invalid_type_message(element, "a string"));
     out.push_back(element.get<std::string>());
   }
@@ -38,7 +38,7 @@ std::vector<std::string> string_list(const bridge::Args& args, std::string_view 
 
 // The directory number, 1 to 23.
 int directory_kind(const bridge::Args& args) {
-  const json& v = args.required("directory");
+  const bridge::PageJson& v = args.required("directory");
   if (!v.is_number_integer()) args.fail("directory", bridge::invalid_type_message(v, "u16"));
   // A number too large for a signed integer is out of range all the same.
   std::int64_t n = v.is_number_unsigned() && v.get<std::uint64_t>() > 0x7FFFFFFFu ? -1 : v.get<std::int64_t>();

@@ -178,6 +178,13 @@ class WebViewObserver {
   virtual void document_committed() {}
   // File drags, while WebViewOptions::take_file_drags is on.
   virtual void drag(const DragEvent& event) {}
+  // The view's web content process ended (it crashed, ran out of memory, or
+  // was ended): its document is gone, while the view may still show the last
+  // frame it painted. `reason` is the engine's, in words ("crashed").
+  virtual void web_process_ended(const std::string& reason) {}
+  // The engine found the web content process not answering (false), or
+  // answering again (true). Only where the engine tells.
+  virtual void web_process_responsive(bool responsive) {}
 };
 
 // Why a top-level load failed, as far as the shell tells causes apart.
@@ -253,6 +260,14 @@ class WebView {
   // it gets none of the injected scripts and it cannot reach the bridge.
   // Reloading the view loads `failing_url` again.
   virtual void show_failure_page(const std::string& html, const std::string& failing_url) {}
+  // Ends the view's web content process (web_process_ended follows, with the
+  // reason that the shell ended it).
+  virtual void end_web_process() {}
+  // Asks the user whether to wait for a page that does not answer or to
+  // reload it; `answer` runs on the main thread with true for reload, at most
+  // once. dismiss_unresponsive_question() takes the question away unanswered.
+  virtual void ask_about_unresponsive_page(std::function<void(bool reload)> answer) {}
+  virtual void dismiss_unresponsive_question() {}
 };
 
 // The address of the failure page's document: another host than the built-in

@@ -56,6 +56,10 @@ FailureTexts failure_texts(FailureKind kind) {
               "The identity of {host} could not be verified: its security certificate was not accepted. To "
               "protect your account the page is not shown. Someone on your network may be intercepting the "
               "connection, or the network needs you to sign in first."};
+    case FailureKind::Stopped:
+      return {"The page stopped unexpectedly",
+              "The page from {host} stopped working, and it stopped again when it was reloaded. Reload it when "
+              "you are ready; what you had not saved on it may be lost."};
     case FailureKind::Other:
       break;
   }
@@ -148,8 +152,7 @@ constexpr std::string_view kTemplate = R"HTML(<!doctype html>
 <h1>{heading}</h1>
 <p>{explanation}</p>{status}
 <p class="address">Address: <code>{url}</code></p>
-<form method="get" action="{retry}"><button type="submit" autofocus>Try again</button></form>
-<p class="next">{next}</p>
+<form method="get" action="{retry}"><button type="submit" autofocus>{button}</button></form>{next}
 </main></body></html>
 )HTML";
 
@@ -160,6 +163,7 @@ std::string failure_page_html(const FailurePage& page) {
   std::string status;
   if (page.kind == FailureKind::ServerError && page.http_status > 0)
     status = "\n<p class=\"status\">The server's answer: HTTP " + std::to_string(page.http_status) + ".</p>";
+  const bool stopped = page.kind == FailureKind::Stopped;
   std::string retry_origin(platform::kFailurePageAddress);
   retry_origin.pop_back();  // "shell://failure", a host source without the path
 
@@ -172,7 +176,8 @@ std::string failure_page_html(const FailurePage& page) {
       {"explanation", fill(escape_html(texts.explanation), {{"host", escape_html(host_of(page.url))}})},
       {"status", status},
       {"retry", escape_html(platform::kFailureRetryAddress)},
-      {"next", next_try_text(page.next_try)},
+      {"button", stopped ? "Reload" : "Try again"},
+      {"next", stopped ? "" : "\n<p class=\"next\">" + next_try_text(page.next_try) + "</p>"},
       {"url", escape_html(page.url)},
   };
   return fill(kTemplate, values);

@@ -20,6 +20,7 @@ enum class FailureKind {
   ServerError,         // the server answered the page with a 5xx status
   Insecure,            // the server's certificate was not accepted
   Other,
+  Stopped,             // the page's web content process kept ending: no automatic try
 };
 
 // The kind the user is told of. A name that cannot be resolved or a network
@@ -42,7 +43,8 @@ struct FailurePage {
 
 // The failure page's HTML: a self-contained document with no script, a policy
 // that lets it load nothing and submit only to its own "Try again" address,
-// the texts of its kind, the address, and a focused "Try again" button.
+// the texts of its kind, the address, and a focused "Try again" button
+// ("Reload", and no automatic try, for a page that stopped).
 std::string failure_page_html(const FailurePage& page);
 
 // The delay before automatic try `attempt` (0 for the first after a failure):

@@ -2,6 +2,12 @@
 
 namespace lomira::shell {
 
+bool ProcessEndLimit::reload_after_end(Clock::time_point now) {
+  const bool reload = !last_end_ || now - *last_end_ >= kWindow;
+  last_end_ = now;
+  return reload;
+}
+
 void LoadRecovery::load_failed(const platform::LoadFailure& failure) {
   FailurePage page;
   page.kind = classify_failure(failure.cause, host_.network_available());
@@ -20,6 +26,27 @@ void LoadRecovery::page_committed(const std::string&) {
   host_.stop_timer();
 }
 
+LoadRecovery::ProcessEndAction LoadRecovery::process_ended(const std::string& url,
+                                                           ProcessEndLimit::Clock::time_point now) {
+  if (failing_) {
+    // The shell's own page went with the process: the same page again; its
+    // tries go on as they were.
+    host_.show_failure_page(failure_page_html(*failing_), failing_->url);
+    return ProcessEndAction::Reshown;
+  }
+  if (process_ends_.reload_after_end(now)) {
+    host_.load(url);
+    return ProcessEndAction::Reloaded;
+  }
+  FailurePage page;
+  page.kind = FailureKind::Stopped;
+  page.url = url;
+  failing_ = page;
+  host_.stop_timer();
+  host_.show_failure_page(failure_page_html(page), url);
+  return ProcessEndAction::ShownStopped;
+}
+
 void LoadRecovery::retry() {
   if (!failing_) return;
   // A try still on its way is replaced by this one (the view cancels it).
@@ -30,13 +57,13 @@ void LoadRecovery::retry() {
 void LoadRecovery::retry_requested() { retry(); }
 
 void LoadRecovery::timer_fired() {
-  if (!failing_) return;
+  if (!failing_ || failing_->kind == FailureKind::Stopped) return;
   ++attempt_;
   retry();
 }
 
 void LoadRecovery::network_changed(bool available) {
-  if (!available || !failing_) return;
+  if (!available || !failing_ || failing_->kind == FailureKind::Stopped) return;
   // A new network: the backoff starts over.
   attempt_ = 0;
   retry();

@@ -12,6 +12,22 @@
 
 namespace lomira::shell {
 
+// How often a view's web content process may end before the shell stops
+// reloading its page by itself: an end reloads the page unless the previous
+// end came less than kWindow before it; then the stopped page is shown, with
+// "Reload" for the user. Pure; not thread-safe.
+class ProcessEndLimit {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::seconds kWindow{30};
+
+  // Counts an end at `now`; true when the page is to be reloaded by itself.
+  bool reload_after_end(Clock::time_point now);
+
+ private:
+  std::optional<Clock::time_point> last_end_;
+};
+
 class LoadRecovery {
  public:
   // What the recovery acts on: the web view and a main-thread timer.
@@ -35,6 +51,15 @@ class LoadRecovery {
   void network_changed(bool available);
   void timer_fired();
 
+  // The view's web content process ended at `now` while it showed `url`
+  // (the address of its document, or of the load under way).
+  enum class ProcessEndAction {
+    Reloaded,     // the page was loaded again
+    ShownStopped, // the page ended again soon: the stopped page is shown
+    Reshown,      // the shell's own page was showing: it is shown again
+  };
+  ProcessEndAction process_ended(const std::string& url, ProcessEndLimit::Clock::time_point now);
+
   bool failing() const { return failing_.has_value(); }
   // The automatic tries made since the last real page (0 before the first).
   unsigned attempts() const { return attempt_; }
@@ -46,6 +71,7 @@ class LoadRecovery {
   Host& host_;
   std::optional<FailurePage> failing_;
   unsigned attempt_ = 0;
+  ProcessEndLimit process_ends_;
 };
 
 }  // namespace lomira::shell

@@ -1,6 +1,7 @@
 #include "shell/webview_setup.h"
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 
 #include "bridge/events.h"
@@ -8,6 +9,7 @@
 #include "bridge/protocol.h"
 #include "shell/load_recovery.h"
 #include "shell/shell_scheme.h"
+#include "shell/unresponsive_page.h"
 
 namespace lomira::shell {
 namespace {
@@ -16,10 +18,13 @@ namespace {
 // network reports. Shared with the timer and network callbacks, which hold it
 // weakly: they do nothing once the view is gone.
 class Recovery final : public LoadRecovery::Host, public platform::LoadObserver,
-                       public std::enable_shared_from_this<Recovery> {
+                       public UnresponsivePage::Host, public std::enable_shared_from_this<Recovery> {
  public:
   explicit Recovery(platform::Platform& platform) : platform_(platform) {}
-  ~Recovery() override { stop_timer(); }
+  ~Recovery() override {
+    stop_timer();
+    stop_hang_timer();
+  }
 
   void attach(platform::WebView* view) {
     view_ = view;
@@ -57,11 +62,73 @@ class Recovery final : public LoadRecovery::Host, public platform::LoadObserver,
   }
   bool network_available() const override { return platform_.network_available(); }
 
+  // The web content process ended: the page comes back by itself once, then
+  // the stopped page. One line on standard error says so, with the reason.
+  void process_ended(const std::string& reason) {
+    hang_.process_ended();
+    const std::string url = view_ ? view_->current_url() : std::string();
+    if (url.empty()) {
+      // Nothing was loaded yet: nothing to bring back.
+      std::fprintf(stderr, "the page's web process ended (%s) before any page\n", reason.c_str());
+      std::fflush(stderr);
+      return;
+    }
+    if (end_requested_) {
+      // The user chose to reload a page that did not answer.
+      end_requested_ = false;
+      std::fprintf(stderr, "the page's web process ended (%s); loading %s again\n", reason.c_str(), url.c_str());
+      std::fflush(stderr);
+      load(url);
+      return;
+    }
+    const auto action = recovery_.process_ended(url, ProcessEndLimit::Clock::now());
+    const char* what = action == LoadRecovery::ProcessEndAction::Reloaded       ? "loading it again"
+                       : action == LoadRecovery::ProcessEndAction::ShownStopped ? "it ended again soon: not reloading"
+                                                                                : "showing the app's page again";
+    std::fprintf(stderr, "the page's web process ended (%s) at %s; %s\n", reason.c_str(), url.c_str(), what);
+    std::fflush(stderr);
+  }
+  void responsive_changed(bool responsive) { hang_.responsive_changed(responsive); }
+
+  // UnresponsivePage::Host
+  void start_hang_timer(std::chrono::milliseconds delay) override {
+    stop_hang_timer();
+    std::weak_ptr<Recovery> weak = weak_from_this();
+    hang_timer_ = platform_.start_timer(delay, [weak] {
+      if (auto self = weak.lock()) {
+        self->hang_timer_ = 0;
+        self->hang_.timer_fired();
+      }
+    });
+  }
+  void stop_hang_timer() override {
+    if (hang_timer_) platform_.cancel_timer(hang_timer_);
+    hang_timer_ = 0;
+  }
+  void ask_wait_or_reload() override {
+    if (!view_) return;
+    std::weak_ptr<Recovery> weak = weak_from_this();
+    view_->ask_about_unresponsive_page([weak](bool reload) {
+      if (auto self = weak.lock()) self->hang_.answered(reload);
+    });
+  }
+  void dismiss_question() override {
+    if (view_) view_->dismiss_unresponsive_question();
+  }
+  void end_process_and_reload() override {
+    if (!view_) return;
+    end_requested_ = true;
+    view_->end_web_process();
+  }
+
  private:
   platform::Platform& platform_;
   platform::WebView* view_ = nullptr;
   platform::Platform::TimerId timer_ = 0;
+  platform::Platform::TimerId hang_timer_ = 0;
+  bool end_requested_ = false;
   LoadRecovery recovery_{*this};
+  UnresponsivePage hang_{*this};
 };
 
 class Host final : public WebViewHost, public platform::WebViewObserver {
@@ -74,6 +141,17 @@ class Host final : public WebViewHost, public platform::WebViewObserver {
   // it, so a later page (of any origin) hears nothing meant for them and they
   // no longer keep the window from closing.
   void document_committed() override { app_.end_document(webview_label_); }
+
+  // The web content process took the document with it: its records end as at
+  // a new document's commit, so nothing of it keeps the window open or hears
+  // what the next document is sent. Then the page comes back.
+  void web_process_ended(const std::string& reason) override {
+    document_committed();
+    if (recovery_) recovery_->process_ended(reason);
+  }
+  void web_process_responsive(bool responsive) override {
+    if (recovery_) recovery_->responsive_changed(responsive);
+  }
 
   void drag(const platform::DragEvent& event) override {
     // File drags over a window's own web view go to the window's label.

@@ -419,3 +419,17 @@ def test_no_bridge_function_is_reachable_through_caller(xserver, server, way):
     assert calls["array"]["value"]["bytes"] == [1, 2, 3], calls["array"]
     assert calls["coercedOptions"]["ok"], calls["coercedOptions"]
     assert calls["posted"]["value"]["json"] == {"a": 1}, calls["posted"]
+
+
+def test_what_a_page_wrote_comes_back_with_its_keys_in_order(xserver, server, way):
+    """{z, a: {y, b}, m: [{q, c}]} emitted by the page reaches its listener, and
+    comes back from the echo, as written: compared as the raw texts the page
+    got, small and large (the fast JSON reader's) alike."""
+    env, suffix, expected_way = WAYS[way]
+    app, r = page_report(xserver, server, server.url(f"bridge/order{suffix}.html"), env=env)
+    app.close()
+    assert r["way"] == expected_way
+    small, large = r["written"]
+    assert small == '{"z":1,"a":{"y":2,"b":3},"m":[{"q":1,"c":2}]}'
+    assert r["heard"] == [small, small, large, large]
+    assert r["echoed"] == [small, large]

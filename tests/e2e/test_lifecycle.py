@@ -1,6 +1,7 @@
 """Closing through the window manager, minimizing, and the About panel."""
 import shutil
 import signal
+import subprocess
 import tempfile
 import time
 
@@ -93,3 +94,56 @@ def test_storage_written_just_before_the_end_survives_a_restart(wm_xserver, serv
             second.close()
     finally:
         shutil.rmtree(home, ignore_errors=True)
+
+
+def icon_found_in(screen, screen_width, icon, icon_size):
+    """Whether the icon's opaque pixels appear, each within a few levels, at one
+    place of the screen picture (RGBA rows of `screen_width`)."""
+    opaque = [(x, y) for y in range(icon_size) for x in range(icon_size)
+              if icon[(y * icon_size + x) * 4 + 3] == 255]
+    assert len(opaque) > icon_size * icon_size // 4
+    ax, ay = opaque[len(opaque) // 2]  # an anchor pixel in the middle of the artwork
+    anchor = icon[(ay * icon_size + ax) * 4:(ay * icon_size + ax) * 4 + 3]
+    rows = len(screen) // (screen_width * 4)
+    for sy in range(ay, rows - (icon_size - ay)):
+        for sx in range(ax, screen_width - (icon_size - ax)):
+            at = (sy * screen_width + sx) * 4
+            if screen[at:at + 3] != anchor:
+                continue
+            ox, oy = sx - ax, sy - ay
+            if all(all(abs(screen[((oy + y) * screen_width + ox + x) * 4 + c] - icon[(y * icon_size + x) * 4 + c]) <= 2
+                       for c in range(3)) for x, y in opaque[::7]):
+                return True
+    return False
+
+
+def test_about_dialog_shows_the_app_icon(xserver, server):
+    """The About dialog's logo is the app's own icon, the one its window
+    carries (128 pixels, as GTK shows a logo), found pixel by pixel in a
+    picture of the dialog."""
+    from harness import BUILD_DIR
+    icon = subprocess.run(["convert", str(BUILD_DIR / "packaging" / "icons" / "128x128.png"), "-depth", "8",
+                           "rgba:-"], capture_output=True, check=True, timeout=60).stdout
+    assert len(icon) == 128 * 128 * 4
+    app = start(xserver, server)
+    try:
+        app.key("F10")
+        time.sleep(0.5)
+        xserver.xdotool("key", "Down")
+        time.sleep(0.3)
+        xserver.xdotool("key", "Return")
+        deadline = time.time() + 10
+        dialog = ""
+        while time.time() < deadline and not dialog:
+            dialog = xserver.xdotool("search", "--onlyvisible", "--name", "^About lomira-ai$", check=False)
+            time.sleep(0.2)
+        assert dialog
+        time.sleep(1.0)  # drawn
+        geometry = xserver.xdotool("getwindowgeometry", "--shell", dialog.splitlines()[0])
+        width = int(dict(l.split("=") for l in geometry.split())["WIDTH"])
+        picture = subprocess.run(["import", "-window", dialog.splitlines()[0], "-depth", "8", "rgba:-"],
+                                 env=xserver.env(), capture_output=True, check=True, timeout=60).stdout
+        assert len(picture) % (width * 4) == 0
+        assert icon_found_in(picture, width, icon, 128)
+    finally:
+        app.close()

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A key that is usually absent, and the first keys the page used (a failed
   // read throws, and throwing is slow under the sanitizers: a few keys do).
   read_all(inv, "a");
-  if (const auto* body = std::get_if<nlohmann::json>(&inv.body); body && body->is_object()) {
+  if (const auto* body = std::get_if<bridge::PageJson>(&inv.body); body && body->is_object()) {
     int keys = 0;
     for (auto it = body->begin(); it != body->end() && keys < 3; ++it, ++keys) read_all(inv, it.key());
   }

@@ -24,9 +24,9 @@ std::string_view first_line(std::string_view text, std::string_view* rest) {
   return text.substr(0, newline);
 }
 
-std::optional<nlohmann::json> read_json(std::string_view text) {
+std::optional<bridge::PageJson> read_json(std::string_view text) {
   auto parsed = bridge::parse_json(text, bridge::kMaxArgumentDepth);
-  if (auto* value = std::get_if<nlohmann::json>(&parsed)) return std::move(*value);
+  if (auto* value = std::get_if<bridge::PageJson>(&parsed)) return std::move(*value);
   const std::string& message = std::get<std::string>(parsed);
   if (!url::is_valid_utf8(message) && message.find("parse error") == std::string::npos)
     fail("a parse failure without a parser message", message);

@@ -28,7 +28,7 @@ inline std::string_view text_of(const std::uint8_t* data, std::size_t size) {
 std::string_view first_line(std::string_view text, std::string_view* rest);
 
 // The text as a page's JSON arguments are read (nesting limited), or nullopt.
-std::optional<nlohmann::json> read_json(std::string_view text);
+std::optional<bridge::PageJson> read_json(std::string_view text);
 
 // A shell with the compiled-in context on the fake platform, with one web view
 // "main" in window "main". Made once per process.

@@ -1,7 +1,8 @@
 // libFuzzer target: the two readers of a page's JSON. Whatever text the fast
 // reader takes, the library's parser takes too and reads as the same values of
-// the same kinds (a wrong number kind, a repeated key, an escape read
-// differently or a depth counted differently would each show here).
+// the same kinds, with every object's members in the same order (a wrong
+// number kind, a repeated key, members out of the order written, an escape
+// read differently or a depth counted differently would each show here).
 #include <cstdint>
 #include <variant>
 
@@ -10,7 +11,7 @@
 #include "support/json_same.h"
 
 using namespace lomira;
-using nlohmann::json;
+using bridge::PageJson;
 
 using lomira::test_support::same_json;
 
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto fast = bridge::parse_json_fast(text, kDepth);
   if (!fast) return 0;
   const auto exact = bridge::parse_json_exact(text, kDepth);
-  if (!std::holds_alternative<json>(exact)) fuzz::fail("the fast reader took a text the library refuses", text);
-  if (!same_json(*fast, std::get<json>(exact))) fuzz::fail("the readers disagree", text);
+  if (!std::holds_alternative<PageJson>(exact)) fuzz::fail("the fast reader took a text the library refuses", text);
+  if (!same_json(*fast, std::get<PageJson>(exact))) fuzz::fail("the readers disagree", text);
   return 0;
 }

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (request.page_url != "https://lomira.ai/chat") fuzz::fail("the page URL changed", request.page_url);
   for (const auto& [name, value] : request.headers)
     if (!url::is_valid_utf8(name) || !url::is_valid_utf8(value)) fuzz::fail("a header that is not UTF-8", name);
-  const auto& payload = std::get<nlohmann::json>(request.body);
+  const auto& payload = std::get<bridge::PageJson>(request.body);
   bridge::CommandAnswer answer{bridge::CommandAnswer::Kind::Json, bridge::page_json_text(payload)};
   fuzz::check_answer(answer);
   const auto reply = bridge::message_reply(answer, request.callback, request.error);

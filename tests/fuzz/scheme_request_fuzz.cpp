@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& decoded_request = std::get<bridge::CommandRequest>(decoded);
   if (decoded_request.command != command) fuzz::fail("the command differs from the URL's", decoded_request.command);
   if (!decoded_request.parsed_page_url) fuzz::fail("a request without its page URL", decoded_request.page_url);
-  if (const auto* body = std::get_if<nlohmann::json>(&decoded_request.body)) {
+  if (const auto* body = std::get_if<bridge::PageJson>(&decoded_request.body)) {
     // Written out again as an answer would be.
     bridge::CommandAnswer answer{bridge::CommandAnswer::Kind::Json, bridge::page_json_text(*body)};
     fuzz::check_answer(answer);

@@ -37,8 +37,8 @@ std::string nested_objects(std::size_t depth) {
   return s;
 }
 
-json nested_value(std::size_t depth) {
-  return std::get<json>(parse_json(nested_arrays(depth), depth));
+lomira::bridge::PageJson nested_value(std::size_t depth) {
+  return std::get<lomira::bridge::PageJson>(parse_json(nested_arrays(depth), depth));
 }
 
 // Runs `work` on a thread with a stack of `bytes` and waits for it.
@@ -149,7 +149,7 @@ TEST(DeepValues, EveryStepAfterReadingIsSafeAtTheDeepestAdmittedNesting) {
     auto decoded = decode_scheme_request(post(R"({"payload":)" + nested_arrays(kMaxArgumentDepth - 1) + "}"));
     ASSERT_TRUE(std::holds_alternative<CommandRequest>(decoded));
     CommandRequest copy = std::get<CommandRequest>(decoded);
-    EXPECT_EQ(std::get<json>(copy.body)["payload"], deep);
+    EXPECT_EQ(std::get<lomira::bridge::PageJson>(copy.body)["payload"], deep);
 
     // A wrongly typed argument: the error names the type only.
     Invocation inv;

@@ -128,7 +128,7 @@ TEST(BridgeDispatch, HandlerReceivesTheInvocation) {
   EXPECT_EQ(answer->kind, CommandAnswer::Kind::Error);
   EXPECT_EQ(answer->data, R"({"thrown":true})");
   EXPECT_EQ(seen.command, "version");
-  EXPECT_EQ(std::get<json>(seen.body), json({{"a", 1}}));
+  EXPECT_EQ(std::get<lomira::bridge::PageJson>(seen.body), json({{"a", 1}}));
   EXPECT_EQ(seen.headers, request.headers);
   EXPECT_EQ(seen.webview_label, "main");
   EXPECT_EQ(seen.window_label, "main");
@@ -218,7 +218,7 @@ TEST(BridgeScheme, BytesAnswerAndEmptyJsonBody) {
   shell.add_webview();
   json seen;
   shell.app.modules().add_app_command("bytes", [&](Invocation& inv) {
-    seen = std::get<json>(inv.body);
+    seen = std::get<lomira::bridge::PageJson>(inv.body);
     inv.resolver.resolve_bytes(std::string("\x00\xff", 2));
   });
   auto request = scheme_request("POST");

@@ -123,7 +123,7 @@ TEST_F(ImageModule, ImageArgumentForms) {
     EXPECT_EQ(read(bad), mismatch) << bad;
 
   // The decoded resource-id form shares the registry's object.
-  auto decoded = commands::decode_image_argument(image_id);
+  auto decoded = commands::decode_image_argument(json(image_id));
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->form, commands::ImageArgument::Form::ResourceId);
   EXPECT_EQ(commands::image_from_argument(*decoded, registry), held);

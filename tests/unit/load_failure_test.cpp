@@ -200,5 +200,83 @@ TEST(LoadRecovery, TryAgainLoadsAtOnceAndIsIgnoredWhenNothingFailed) {
   EXPECT_EQ(host.timer, std::chrono::seconds(2));  // a click is not a step of the schedule
 }
 
+
+// ---- the web content process ending ------------------------------------------------------
+
+namespace process_end {
+
+using Clock = ProcessEndLimit::Clock;
+using std::chrono::seconds;
+using Action = LoadRecovery::ProcessEndAction;
+
+TEST(ProcessEndLimit, ReloadsUnlessThePreviousEndWasLessThanThirtySecondsBefore) {
+  // Seconds since start of each end, and whether it reloads by itself.
+  const std::pair<int, bool> ends[] = {
+      {100, true},   // the first
+      {110, false},  // 10 s later: the page
+      {135, false},  // 25 s after the one before, even though it showed the page
+      {165, true},   // exactly 30 s later: counts as a fresh end
+      {400, true},   // long after
+      {429, false},  // 29 s
+  };
+  ProcessEndLimit limit;
+  const Clock::time_point start{};
+  for (const auto& [at, reload] : ends) EXPECT_EQ(limit.reload_after_end(start + seconds(at)), reload) << at;
+}
+
+TEST(LoadRecovery, AnEndedProcessReloadsOnceThenShowsTheStoppedPageWhoseReloadLoadsTheAddress) {
+  FakeHost host;
+  LoadRecovery recovery(host);
+  const Clock::time_point t0{};
+  const std::string url = "https://lomira.ai/chat/7";
+  recovery.page_committed(url);
+  EXPECT_EQ(recovery.process_ended(url, t0), Action::Reloaded);
+  EXPECT_EQ(host.loads, (std::vector<std::string>{url}));
+  EXPECT_TRUE(host.pages.empty());
+  recovery.page_committed(url);
+
+  EXPECT_EQ(recovery.process_ended(url, t0 + seconds(12)), Action::ShownStopped);
+  ASSERT_EQ(host.pages.size(), 1u);
+  EXPECT_EQ(host.page_urls[0], url);
+  const std::string& html = host.pages[0];
+  EXPECT_NE(html.find("<h1>The page stopped unexpectedly</h1>"), std::string::npos);
+  EXPECT_NE(html.find("<code>https://lomira.ai/chat/7</code>"), std::string::npos);
+  EXPECT_NE(html.find("<button type=\"submit\" autofocus>Reload</button>"), std::string::npos);
+  EXPECT_EQ(html.find("Try again"), std::string::npos);
+  EXPECT_EQ(html.find("Trying again"), std::string::npos);
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  EXPECT_FALSE(host.timer);  // no automatic try
+  recovery.timer_fired();
+  recovery.network_changed(true);
+  EXPECT_EQ(host.loads.size(), 1u);
+
+  // The stopped page's own process ending shows it again; "Reload" loads the address.
+  EXPECT_EQ(recovery.process_ended("shell://failure/", t0 + seconds(14)), Action::Reshown);
+  EXPECT_EQ(host.pages.size(), 2u);
+  recovery.retry_requested();
+  EXPECT_EQ(host.loads, (std::vector<std::string>{url, url}));
+  recovery.page_committed(url);
+  EXPECT_FALSE(recovery.failing());
+  // It ends again at once: the page again, not a reload loop.
+  EXPECT_EQ(recovery.process_ended(url, t0 + seconds(20)), Action::ShownStopped);
+  EXPECT_EQ(host.loads.size(), 2u);
+}
+
+TEST(LoadRecovery, AnEndedProcessUnderTheFailurePageShowsItAgainAndItsTriesGoOn) {
+  FakeHost host;
+  LoadRecovery recovery(host);
+  recovery.load_failed(refused("https://lomira.ai/"));
+  EXPECT_EQ(recovery.process_ended("shell://failure/", Clock::time_point{}), Action::Reshown);
+  ASSERT_EQ(host.pages.size(), 2u);
+  EXPECT_EQ(host.pages[1], host.pages[0]);
+  EXPECT_EQ(host.page_urls[1], "https://lomira.ai/");
+  EXPECT_TRUE(host.loads.empty());
+  EXPECT_EQ(host.timer, std::chrono::seconds(2));
+  recovery.timer_fired();
+  EXPECT_EQ(host.loads, (std::vector<std::string>{"https://lomira.ai/"}));
+}
+
+}  // namespace process_end
+
 }  // namespace
 }  // namespace lomira::shell

@@ -318,6 +318,24 @@ void GtkPlatform::perform_predefined(menu::PredefinedKind kind) {
   }
 }
 
+namespace {
+
+// The window icon at the size GTK gives an About dialog's logo (128 pixels):
+// that size from the list, else the largest scaled to it. A new reference, or
+// nullptr for no icons.
+GdkPixbuf* about_logo(GList* icons) {
+  constexpr int kLogoSize = 128;
+  GdkPixbuf* largest = nullptr;
+  for (GList* l = icons; l; l = l->next) {
+    auto* pixbuf = GDK_PIXBUF(l->data);
+    if (gdk_pixbuf_get_width(pixbuf) == kLogoSize) return GDK_PIXBUF(g_object_ref(pixbuf));
+    if (!largest || gdk_pixbuf_get_width(pixbuf) > gdk_pixbuf_get_width(largest)) largest = pixbuf;
+  }
+  return largest ? gdk_pixbuf_scale_simple(largest, kLogoSize, kLogoSize, GDK_INTERP_BILINEAR) : nullptr;
+}
+
+}  // namespace
+
 void GtkPlatform::show_about(const AboutInfo& info) {
   GtkWidget* dialog = gtk_about_dialog_new();
   GtkAboutDialog* about = GTK_ABOUT_DIALOG(dialog);
@@ -343,6 +361,11 @@ void GtkPlatform::show_about(const AboutInfo& info) {
     gtk_about_dialog_set_logo(about, pixbuf);
     g_object_unref(pixbuf);
     g_bytes_unref(bytes);
+  } else if (GdkPixbuf* logo = about_logo(icons_)) {
+    // The platform's default for an application: its own icon, the one its
+    // windows carry.
+    gtk_about_dialog_set_logo(about, logo);
+    g_object_unref(logo);
   } else {
     gtk_about_dialog_set_logo_icon_name(about, "application-x-executable");
   }

@@ -24,6 +24,14 @@ void load_changed_cb(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   if (event == WEBKIT_LOAD_COMMITTED) static_cast<GtkWebViewImpl*>(self)->document_committed();
 }
 
+void web_process_terminated_cb(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+  static_cast<GtkWebViewImpl*>(self)->web_process_terminated(reason);
+}
+
+void responsive_cb(GObject*, GParamSpec*, gpointer self) {
+  static_cast<GtkWebViewImpl*>(self)->responsiveness_changed();
+}
+
 }  // namespace
 
 SchemeRequest read_scheme_request(WebKitURISchemeRequest* request, const std::string& webview_label) {
@@ -147,6 +155,8 @@ GtkWebViewImpl::GtkWebViewImpl(GtkPlatform& platform, GtkWindowImpl& window, Web
   answers_ = std::make_shared<FrameAnswers>(view_);
   g_signal_connect(view_, "user-message-received", G_CALLBACK(user_message_cb), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(load_changed_cb), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(web_process_terminated_cb), this);
+  g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(responsive_cb), this);
   if (r && r->background_color) {
     GdkRGBA c{r->background_color->r / 255.0, r->background_color->g / 255.0, r->background_color->b / 255.0,
               r->background_color->a / 255.0};
@@ -171,6 +181,9 @@ GtkWebViewImpl::~GtkWebViewImpl() {
   g_signal_handlers_disconnect_by_data(content_manager_, this);
   g_signal_handlers_disconnect_by_func(view_, reinterpret_cast<gpointer>(user_message_cb), this);
   g_signal_handlers_disconnect_by_func(view_, reinterpret_cast<gpointer>(load_changed_cb), this);
+  g_signal_handlers_disconnect_by_func(view_, reinterpret_cast<gpointer>(web_process_terminated_cb), this);
+  g_signal_handlers_disconnect_by_func(view_, reinterpret_cast<gpointer>(responsive_cb), this);
+  dismiss_unresponsive_question();
   g_object_unref(view_);
   g_object_unref(content_manager_);
 }
@@ -242,6 +255,70 @@ void GtkWebViewImpl::handle_scheme_request(const std::string& scheme, WebKitURIS
 
 void GtkWebViewImpl::document_committed() {
   if (options_.observer) platform_.guarded([&] { options_.observer->document_committed(); });
+}
+
+void GtkWebViewImpl::web_process_terminated(WebKitWebProcessTerminationReason reason) {
+  const char* why = "ended for an unknown reason";
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED: why = "crashed"; break;
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: why = "exceeded its memory limit"; break;
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: why = "ended by the app"; break;
+  }
+  if (options_.observer) platform_.guarded([&] { options_.observer->web_process_ended(why); });
+}
+
+void GtkWebViewImpl::responsiveness_changed() {
+  const bool responsive = webkit_web_view_get_is_web_process_responsive(view_);
+  if (options_.observer) platform_.guarded([&] { options_.observer->web_process_responsive(responsive); });
+}
+
+void GtkWebViewImpl::end_web_process() { webkit_web_view_terminate_web_process(view_); }
+
+void GtkWebViewImpl::ask_about_unresponsive_page(std::function<void(bool reload)> answer) {
+  dismiss_unresponsive_question();
+  GtkWidget* dialog = gtk_message_dialog_new(window_.gtk_window(), GTK_DIALOG_DESTROY_WITH_PARENT,
+                                             GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "The page is not responding");
+  gtk_message_dialog_format_secondary_text(
+      GTK_MESSAGE_DIALOG(dialog),
+      "It may answer again if you wait a little. Reloading it starts it afresh; what you had not saved on it may "
+      "be lost.");
+  gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_Wait", GTK_RESPONSE_CANCEL, "_Reload", GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  gtk_window_set_title(GTK_WINDOW(dialog), "The page is not responding");
+  struct Answer {
+    GtkWebViewImpl* self;
+    std::function<void(bool)> answer;
+  };
+  g_signal_connect_data(
+      dialog, "response",
+      G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
+        auto* a = static_cast<Answer*>(data);
+        GtkWebViewImpl* self = a->self;
+        std::function<void(bool)> answer = std::move(a->answer);
+        a->answer = nullptr;
+        if (self->unresponsive_dialog_ == GTK_WIDGET(d)) {
+          g_object_remove_weak_pointer(G_OBJECT(d), reinterpret_cast<gpointer*>(&self->unresponsive_dialog_));
+          self->unresponsive_dialog_ = nullptr;
+        }
+        gtk_widget_destroy(GTK_WIDGET(d));
+        if (answer) self->platform_.guarded([&] { answer(response == GTK_RESPONSE_ACCEPT); });
+      }),
+      new Answer{this, std::move(answer)},
+      [](gpointer data, GClosure*) { delete static_cast<Answer*>(data); }, GConnectFlags(0));
+  // The dialog goes with its window, which may go before this view.
+  unresponsive_dialog_ = dialog;
+  g_object_add_weak_pointer(G_OBJECT(dialog), reinterpret_cast<gpointer*>(&unresponsive_dialog_));
+  gtk_widget_show(dialog);
+}
+
+void GtkWebViewImpl::dismiss_unresponsive_question() {
+  if (!unresponsive_dialog_) return;
+  GtkWidget* dialog = unresponsive_dialog_;
+  g_object_remove_weak_pointer(G_OBJECT(dialog), reinterpret_cast<gpointer*>(&unresponsive_dialog_));
+  unresponsive_dialog_ = nullptr;
+  g_signal_handlers_disconnect_matched(dialog, G_SIGNAL_MATCH_ID, g_signal_lookup("response", GTK_TYPE_DIALOG), 0,
+                                       nullptr, nullptr, nullptr);
+  gtk_widget_destroy(dialog);
 }
 
 gboolean GtkWebViewImpl::handle_script_message(WebKitUserMessage* message) {

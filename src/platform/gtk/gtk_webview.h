@@ -27,6 +27,9 @@ class GtkWebViewImpl final : public WebView {
   std::string current_url() const override;
   void load_url(const std::string& url) override;
   void show_failure_page(const std::string& html, const std::string& failing_url) override;
+  void end_web_process() override;
+  void ask_about_unresponsive_page(std::function<void(bool reload)> answer) override;
+  void dismiss_unresponsive_question() override;
 
   WebKitWebView* view() const { return view_; }
   GtkWindowImpl& window() const { return window_; }
@@ -38,6 +41,9 @@ class GtkWebViewImpl final : public WebView {
   void document_committed();
   // A user message from the web process; TRUE when it was the "ipc" handler's.
   gboolean handle_script_message(WebKitUserMessage* message);
+  // The web content process ended, or stopped or started answering.
+  void web_process_terminated(WebKitWebProcessTerminationReason reason);
+  void responsiveness_changed();
 
  private:
   GtkPlatform& platform_;
@@ -48,6 +54,7 @@ class GtkWebViewImpl final : public WebView {
   std::unique_ptr<WebViewBehaviour> behaviour_;  // toward the user: drags, buttons, prompts
   std::unique_ptr<PageLoads> page_loads_;        // failed loads and the failure page
   std::shared_ptr<FrameAnswers> answers_;        // answers of the frame message channel
+  GtkWidget* unresponsive_dialog_ = nullptr;     // the wait-or-reload question, while shown
 };
 
 // Reads a scheme request into the portable form (method, URL, headers, body).

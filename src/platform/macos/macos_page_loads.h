@@ -27,6 +27,8 @@ class PageLoads {
   bool decide_response(WKNavigationResponse* response);
   void committed(WKNavigation* navigation);
   void failed(WKNavigation* navigation, NSError* error);
+  // The web content process ended (WebKit gives no reason).
+  void process_terminated();
 
  private:
   MacPlatform& platform_;

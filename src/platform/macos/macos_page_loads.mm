@@ -85,6 +85,14 @@ void PageLoads::committed(WKNavigation* navigation) {
   }
 }
 
+void PageLoads::process_terminated() {
+  // Whatever was on its way went with the process.
+  failure_page_pending_ = false;
+  failure_navigation_ = nil;
+  server_answer_.reset();
+  if (observer_) platform_.guarded([&] { observer_->web_process_ended("ended; WebKit gives no reason"); });
+}
+
 void PageLoads::failed(WKNavigation* navigation, NSError* error) {
   if (navigation && navigation == failure_navigation_) {
     failure_page_pending_ = false;

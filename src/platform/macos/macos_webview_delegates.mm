@@ -72,6 +72,10 @@
   _loads->failed(navigation, error);
 }
 
+- (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {
+  _loads->process_terminated();
+}
+
 // ---- user interface -----------------------------------------------------------------------
 
 - (nullable WKWebView*)webView:(WKWebView*)webView

@@ -176,6 +176,9 @@ typedef NS_ENUM(NSInteger, WKNavigationResponsePolicy){
 - (void)webView:(WKWebView*)webView
     didFailNavigation:(null_unspecified WKNavigation*)navigation
             withError:(NSError*)error;
+// The web view's web content process ended (a crash, the system reclaiming
+// its memory, ...); the view keeps its URL.
+- (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView API_AVAILABLE(macos(10.11));
 @end
 
 // ---- the user interface -------------------------------------------------------------------------------
