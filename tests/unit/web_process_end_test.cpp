@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/events.h"
+#include "commands/state_parts.h"
 #include "config/compiled_config.h"
 #include "lifecycle/runtime.h"
 #include "support/fake_platform.h"
@@ -16,6 +17,7 @@ using bridge::EventTarget;
 TEST(WebProcessEnd, EndsTheDocumentsRecordsAsANewDocumentDoes) {
   test_support::FakePlatform platform;
   AppState app{config::build_app_context("https://lomira.ai/"), platform, "0123456789abcdefghij"};
+  commands::attach_state_parts(app);
   lifecycle::Runtime runtime{app};
   const auto& record = app.config().app.windows.at(0);
   runtime.create_window(record);
