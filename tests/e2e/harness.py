@@ -325,14 +325,16 @@ class App:
 
 class SessionBus:
     """A private D-Bus session bus (Debian's dbus-daemon), for tests of what the
-    app does where a desktop session bus runs."""
+    app does where a desktop session bus runs. With `config` the bus reads that
+    configuration file (to add service folders, say); the bus and the services
+    it starts share a process session of their own, which close() ends."""
 
-    def __init__(self):
+    def __init__(self, config="/usr/share/dbus-1/session.conf"):
         read_fd, write_fd = os.pipe()
         self.proc = subprocess.Popen(
-            ["dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork", "--nopidfile",
+            ["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile",
              "--address=unix:tmpdir=/tmp", f"--print-address={write_fd}"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         os.close(write_fd)
         with os.fdopen(read_fd) as f:
             self.address = f.readline().strip()
@@ -343,12 +345,16 @@ class SessionBus:
         return {"DBUS_SESSION_BUS_ADDRESS": self.address}
 
     def close(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
+        # The bus and the services it started.
+        try:
+            os.killpg(self.proc.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+            self.proc.wait()
 
 
 class FakePortal:

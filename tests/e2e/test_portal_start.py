@@ -2,16 +2,14 @@
 first page does not wait for the portal to be started, and the portal's
 colour scheme reaches the page once it answers. Pages come from
 tests/e2e/pages/desktop."""
-import os
 import shutil
-import subprocess
 import tempfile
 import time
 from pathlib import Path
 
 import pytest
 
-from harness import App
+from harness import App, SessionBus
 
 FAKE_PORTAL = Path(__file__).resolve().parent / "tools" / "fake_portal.py"
 PORTAL_START_SECONDS = 3
@@ -39,27 +37,13 @@ class ActivatingBus:
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig><include>/usr/share/dbus-1/session.conf</include><servicedir>{services}</servicedir></busconfig>
 """)
-        read_fd, write_fd = os.pipe()
-        self.proc = subprocess.Popen(
-            ["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile", "--address=unix:tmpdir=/tmp",
-             f"--print-address={write_fd}"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            self.address = f.readline().strip()
-        if not self.address:
-            raise RuntimeError("dbus-daemon did not start")
+        self.bus = SessionBus(config)
 
     def env(self):
-        return {"DBUS_SESSION_BUS_ADDRESS": self.address}
+        return self.bus.env()
 
     def close(self):
-        # The bus and the services it started, which share its session.
-        try:
-            os.killpg(self.proc.pid, 15)
-        except ProcessLookupError:
-            pass
-        self.proc.wait(5)
+        self.bus.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
 

@@ -142,6 +142,18 @@ def find_window(xserver, name, timeout):
 QUESTION = "^The page is not responding$"
 
 
+def wait_for_question(app, xserver, seconds=30):
+    """The "not responding" question's window, once the hung page has had keys
+    that it cannot answer."""
+    started = time.time()
+    found = None
+    while time.time() - started < seconds and not found:
+        app.key("a")
+        found = find_window(xserver, QUESTION, 0.5)
+    assert found, "no question about the page"
+    return found
+
+
 def hang(app, xserver, seconds):
     """Stops the web process for `seconds`, poking the view so the engine
     notices, then lets it go on."""
@@ -166,11 +178,7 @@ def test_a_short_hang_says_nothing_and_a_long_one_asks_until_the_page_answers(xs
         os.kill(pid, signal.SIGSTOP)
         try:
             started = time.time()
-            found = None
-            while time.time() - started < 30 and not found:
-                app.key("a")
-                found = find_window(xserver, QUESTION, 0.5)
-            assert found, "no question about the page"
+            wait_for_question(app, xserver)
             print(f"\n[measured] question shown {time.time() - started:.1f} s into the hang")
         finally:
             os.kill(pid, signal.SIGCONT)
@@ -189,12 +197,7 @@ def test_reload_in_the_question_ends_the_hung_process_and_loads_the_page(xserver
     pid = web_process(app)
     try:
         os.kill(pid, signal.SIGSTOP)
-        started = time.time()
-        found = None
-        while time.time() - started < 30 and not found:
-            app.key("a")
-            found = find_window(xserver, QUESTION, 0.5)
-        assert found, "no question about the page"
+        found = wait_for_question(app, xserver)
         xserver.xdotool("windowfocus", "--sync", found, check=False)
         xserver.xdotool("key", "--clearmodifiers", "alt+r")  # the question's "Reload"
         again = server.wait_report(timeout=30, match=lambda r: "again" in r or "pageError" in r)
@@ -219,12 +222,7 @@ def test_ending_the_app_while_the_question_shows_ends_with_0(xserver, server):
     pid = web_process(app)
     try:
         os.kill(pid, signal.SIGSTOP)
-        started = time.time()
-        found = None
-        while time.time() - started < 30 and not found:
-            app.key("a")
-            found = find_window(xserver, QUESTION, 0.5)
-        assert found, "no question about the page"
+        wait_for_question(app, xserver)
         app.proc.send_signal(signal.SIGTERM)
         deadline = time.time() + 15
         while time.time() < deadline and app.proc.poll() is None:
