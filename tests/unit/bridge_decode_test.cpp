@@ -80,7 +80,7 @@ TEST(BridgeDecode, WellFormedRequest) {
   EXPECT_EQ(r.error, 4294967295u);
   EXPECT_EQ(r.page_url, "https://lomira.ai");
   EXPECT_EQ(r.invoke_key, "key");
-  EXPECT_EQ(std::get<lomira::bridge::PageJson>(r.body), json::parse(R"({"a":[1,"é"]})"));
+  EXPECT_EQ(std::get<lomira::bridge::PageJson>(r.body), lomira::bridge::PageJson::parse(R"({"a":[1,"é"]})"));
   EXPECT_EQ(r.headers.size(), 5u);
 }
 
@@ -103,7 +103,7 @@ TEST(BridgeDecode, BodiesByContentType) {
     ASSERT_TRUE(std::holds_alternative<CommandRequest>(decoded)) << std::get<std::string>(decoded);
     const Body& body = std::get<CommandRequest>(decoded).body;
     if (auto* j = std::get_if<json>(&c.expected)) {
-      EXPECT_EQ(std::get<lomira::bridge::PageJson>(body), *j);
+      EXPECT_EQ(std::get<lomira::bridge::PageJson>(body), lomira::bridge::PageJson(*j));
     } else {
       EXPECT_EQ(std::get<Bytes>(body).data, std::get<std::string>(c.expected));
     }
@@ -169,7 +169,7 @@ TEST(BridgeDecode, Messages) {
   EXPECT_EQ(r.command, "plugin:app|version");
   EXPECT_EQ(r.callback, 1u);
   EXPECT_EQ(r.error, 4294967295u);
-  EXPECT_EQ(std::get<lomira::bridge::PageJson>(r.body), json({{"a", 1}}));
+  EXPECT_EQ(std::get<lomira::bridge::PageJson>(r.body), lomira::bridge::PageJson(json({{"a", 1}})));
   ASSERT_EQ(r.headers.size(), 1u);
   EXPECT_EQ(r.headers[0], std::make_pair(std::string("Shell-Channel-Id"), std::string("5")));
   EXPECT_EQ(r.invoke_key, "k");
@@ -180,7 +180,7 @@ TEST(BridgeDecode, Messages) {
                               R"("options":null})",
                               "u");
   ASSERT_TRUE(std::holds_alternative<CommandRequest>(plain));
-  EXPECT_EQ(std::get<lomira::bridge::PageJson>(std::get<CommandRequest>(plain).body), json::array({1, 2}));
+  EXPECT_EQ(std::get<lomira::bridge::PageJson>(std::get<CommandRequest>(plain).body), lomira::bridge::PageJson(json::array({1, 2})));
 
   struct Case {
     std::string text, error;
@@ -226,12 +226,12 @@ TEST(BridgeDecode, MessagesWithThePayloadBeside) {
 
   auto value = decode_message(text, "u", Payload::Json, R"({"a":[1]})");
   ASSERT_TRUE(std::holds_alternative<CommandRequest>(value));
-  EXPECT_EQ(std::get<lomira::bridge::PageJson>(std::get<CommandRequest>(value).body), json({{"a", json::array({1})}}));
+  EXPECT_EQ(std::get<lomira::bridge::PageJson>(std::get<CommandRequest>(value).body), lomira::bridge::PageJson(json({{"a", json::array({1})}})));
   EXPECT_EQ(*find_header(std::get<CommandRequest>(value).headers, "content-type"), "application/json");
 
   auto empty = decode_message(text, "u", Payload::Json, "");
   ASSERT_TRUE(std::holds_alternative<CommandRequest>(empty));
-  EXPECT_EQ(std::get<lomira::bridge::PageJson>(std::get<CommandRequest>(empty).body), json::object());
+  EXPECT_EQ(std::get<lomira::bridge::PageJson>(std::get<CommandRequest>(empty).body), lomira::bridge::PageJson(json::object()));
 
   // A broken payload goes to the failure callback; a broken text to the console.
   auto broken = decode_message(text, "u", Payload::Json, "[1,");

@@ -149,7 +149,7 @@ TEST(DeepValues, EveryStepAfterReadingIsSafeAtTheDeepestAdmittedNesting) {
     auto decoded = decode_scheme_request(post(R"({"payload":)" + nested_arrays(kMaxArgumentDepth - 1) + "}"));
     ASSERT_TRUE(std::holds_alternative<CommandRequest>(decoded));
     CommandRequest copy = std::get<CommandRequest>(decoded);
-    EXPECT_EQ(std::get<lomira::bridge::PageJson>(copy.body)["payload"], deep);
+    EXPECT_EQ(std::get<lomira::bridge::PageJson>(copy.body)["payload"], lomira::bridge::PageJson(deep));
 
     // A wrongly typed argument: the error names the type only.
     Invocation inv;

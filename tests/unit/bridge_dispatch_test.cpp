@@ -128,7 +128,7 @@ TEST(BridgeDispatch, HandlerReceivesTheInvocation) {
   EXPECT_EQ(answer->kind, CommandAnswer::Kind::Error);
   EXPECT_EQ(answer->data, R"({"thrown":true})");
   EXPECT_EQ(seen.command, "version");
-  EXPECT_EQ(std::get<lomira::bridge::PageJson>(seen.body), json({{"a", 1}}));
+  EXPECT_EQ(std::get<lomira::bridge::PageJson>(seen.body), lomira::bridge::PageJson({{"a", 1}}));
   EXPECT_EQ(seen.headers, request.headers);
   EXPECT_EQ(seen.webview_label, "main");
   EXPECT_EQ(seen.window_label, "main");
