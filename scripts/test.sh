@@ -17,8 +17,11 @@ cmake --build "$BUILD_DIR" -j"$(nproc)"
 FUZZ_RUNS="${FUZZ_RUNS:-50000}" FUZZ_SEED="${FUZZ_SEED:-1}" FUZZ_SECONDS="${FUZZ_SECONDS:-120}" \
   FUZZ_BUILD_DIR="$BUILD_DIR-fuzz" bash tests/fuzz/run_all.sh
 bash scripts/check-libcxx.sh "$BUILD_DIR-libcxx"
-# One test per processor, at least two: the end-to-end files run side by side,
-# each in its own X server (the two that bound how long things take run alone).
+# One test per processor, at least two and at most four: the end-to-end files
+# run side by side, each in its own X server with its own app and web
+# processes; more at once would only add load to tests that wait a few seconds
+# for what they expect (the files that bound how long things take run alone).
 JOBS="$(nproc)"
 [ "$JOBS" -ge 2 ] || JOBS=2
+[ "$JOBS" -le 4 ] || JOBS=4
 (cd "$BUILD_DIR" && ctest --output-on-failure -j"$JOBS" --timeout 900)
