@@ -2,18 +2,23 @@
 
 #include <enchant.h>
 
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "desktop/spelling.h"
 
 namespace lomira::platform::gtk {
 
-// What the listing thread hands back; `owner` is read and cleared only on the
-// main thread.
+// What the listing thread hands back. `owner` is read and cleared only on the
+// main thread; `languages` is written by the listing thread and read by the
+// main thread, under `mutex` (the main loop's own locking is not one that the
+// thread sanitizer sees).
 struct SpellChecking::Shared {
   SpellChecking* owner = nullptr;
   std::vector<std::string> locale_names;
-  std::vector<std::string> languages;
+  std::mutex mutex;
+  std::optional<std::vector<std::string>> languages;
 };
 
 namespace {
@@ -45,19 +50,27 @@ void SpellChecking::start() {
   shared_->owner = this;
   // LANGUAGE, LC_ALL, LC_MESSAGES and LANG, most preferred first.
   for (const gchar* const* name = g_get_language_names(); *name; ++name) shared_->locale_names.emplace_back(*name);
-  std::thread([shared = shared_] {
-    shared->languages = desktop::spelling_languages(shared->locale_names, installed_dictionaries());
+  // The main thread makes what the idle callback is handed, so that the
+  // listing thread only posts it.
+  auto* held = new std::shared_ptr<Shared>(shared_);
+  std::thread([shared = shared_, held] {
+    std::vector<std::string> languages = desktop::spelling_languages(shared->locale_names, installed_dictionaries());
+    {
+      std::lock_guard lock(shared->mutex);
+      shared->languages = std::move(languages);
+    }
     g_idle_add_full(
         G_PRIORITY_LOW,
         [](gpointer data) -> gboolean {
-          auto& held = *static_cast<std::shared_ptr<Shared>*>(data);
-          if (SpellChecking* owner = held->owner) {
-            owner->languages_ = std::move(held->languages);
-            owner->apply();
+          Shared& done = **static_cast<std::shared_ptr<Shared>*>(data);
+          if (SpellChecking* owner = done.owner) {
+            std::lock_guard lock(done.mutex);
+            owner->languages_ = std::move(done.languages);
           }
+          if (SpellChecking* owner = done.owner) owner->apply();
           return G_SOURCE_REMOVE;
         },
-        new std::shared_ptr<Shared>(shared), [](gpointer data) { delete static_cast<std::shared_ptr<Shared>*>(data); });
+        held, [](gpointer data) { delete static_cast<std::shared_ptr<Shared>*>(data); });
   }).detach();
 }
 
