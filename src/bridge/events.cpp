@@ -41,7 +41,7 @@ std::string_view kind_name(EventTarget::Kind kind) {
   return "Any";
 }
 
-std::string describe(const json& value) {
+std::string describe(const Payload& value) {
   switch (value.type()) {
     case json::value_t::null: return "null";
     case json::value_t::boolean: return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
@@ -81,7 +81,7 @@ nlohmann::ordered_json EventTarget::to_json() const {
   return out;
 }
 
-std::variant<EventTarget, std::string> parse_event_target(const json& value) {
+std::variant<EventTarget, std::string> parse_event_target(const Payload& value) {
   if (!value.is_object()) return "invalid type: " + describe(value) + ", expected an event target object";
   auto kind = value.find("kind");
   if (kind == value.end()) return std::string("missing field `kind`");

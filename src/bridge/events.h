@@ -52,7 +52,8 @@ struct EventTarget {
 
 // Decodes an event target from its JSON form; on failure, the decoder's
 // message (for the "invalid args `target` ..." error).
-std::variant<EventTarget, std::string> parse_event_target(const nlohmann::json& value);
+// Read where the page's value is, in the order-keeping form every request has.
+std::variant<EventTarget, std::string> parse_event_target(const Payload& value);
 
 // Whether an emission to `emitted` (not Any) reaches a listener registered with
 // target `listener`. Listeners with target Any are reached by every emission.

@@ -31,7 +31,7 @@ extern const std::string_view zoom_hotkeys;
 namespace lomira::bridge {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 constexpr const char* kListenersFunctionName = "__internal_unstable_listeners_function_id__";
 constexpr const char* kListenersObjectName = "__internal_unstable_listeners_object_id__";

@@ -11,7 +11,6 @@ namespace {
 
 using bridge::Args;
 using bridge::EventTarget;
-using nlohmann::json;
 
 std::string event_name(const Args& args) {
   std::string name = args.string("event");
@@ -20,7 +19,7 @@ std::string event_name(const Args& args) {
 }
 
 EventTarget event_target(const Args& args) {
-  auto parsed = bridge::parse_event_target(json(args.required("target")));
+  auto parsed = bridge::parse_event_target(args.required("target"));
   if (auto* message = std::get_if<std::string>(&parsed)) args.fail("target", *message);
   return std::get<EventTarget>(parsed);
 }
