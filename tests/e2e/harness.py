@@ -63,6 +63,13 @@ class XServer:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = f":{number}"
+        # The first key that xdotool sends through the XTEST device makes the
+        # server switch the core keyboard to that device and tell every client
+        # that the keyboard changed; a window manager then drops and re-takes
+        # its key bindings, and a key that lands in between (Alt+F4) reaches
+        # the focused window instead. One key before any client connects makes
+        # the switch while nobody listens.
+        self.xdotool("key", "shift")
         self.wm = None
         if window_manager:
             self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
