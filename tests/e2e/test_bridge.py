@@ -117,6 +117,9 @@ def check_protocol(r):
     }
     for cmd, text in refusals.items():
         assert r["refused " + cmd] == {"ok": False, "error": text}, cmd
+    assert r["command 123"] == {"ok": False, "error": "Command 123 not found"}
+    assert r["command undefined"] == {"ok": False, "error": "Command undefined not found"}
+    assert r["command object"] == {"ok": True, "value": "0.1.0"}
 
     # Binary payloads arrive as bytes with the octet-stream content type, any
     # other as JSON.

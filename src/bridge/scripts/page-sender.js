@@ -202,13 +202,17 @@
     const error = message.error;
     const payload = message.payload;
     const options = message.options;
+    // A command that is not a text goes as its text on every way, as the
+    // scheme's address makes it (a message with another kind of command would
+    // only be refused with a console error, and its promise never settled).
+    const command = typeof cmd === 'string' ? cmd : `${cmd}`;
     const plain = createObject(null);
     const common = typeof cmd === 'string' && isIdentifier(callback) && isIdentifier(error);
     plain.common = common && options === undefined;
     plain.callback = callback;
     plain.error = error;
     // The JSON texts of the message interface's members (undefined: left out).
-    plain.cmdJson = common ? stringify(cmd) : stringify(cmd, replacer);
+    plain.cmdJson = stringify(command);
     plain.callbackJson = common ? '' + callback : stringify(callback, replacer);
     plain.errorJson = common ? '' + error : stringify(error, replacer);
     const encoded = encodePayload(payload);
@@ -232,7 +236,7 @@
       plain.optionsJson = stringify(sentOptions, replacer);
     }
     if (firstWay !== 'message' || channel === null) {
-      plain.url = internals.convertFileSrc(common ? cmd : `${cmd}`, 'ipc');
+      plain.url = internals.convertFileSrc(command, 'ipc');
       plain.callbackHeader = common ? '' + callback : `${callback}`;
       plain.errorHeader = common ? '' + error : `${error}`;
     }

@@ -23,6 +23,10 @@ run(async () => {
                      'plugin:app|Version', 'plugin:log|log', 'plugin:app|app_hide']) {
     await call('refused ' + cmd, cmd);
   }
+  // A command that is not a text is taken as its text, on every way.
+  await call('command 123', 123);
+  await call('command undefined', undefined);
+  await call('command object', { toString() { return 'plugin:app|version'; } });
 
   // Payloads.
   await call('echo none', 'test_echo');
