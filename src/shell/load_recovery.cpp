@@ -1,5 +1,7 @@
 #include "shell/load_recovery.h"
 
+#include <algorithm>
+
 namespace lomira::shell {
 
 bool ProcessEndLimit::reload_after_end(Clock::time_point now) {
@@ -8,13 +10,14 @@ bool ProcessEndLimit::reload_after_end(Clock::time_point now) {
   return reload;
 }
 
-void LoadRecovery::load_failed(const platform::LoadFailure& failure) {
+void LoadRecovery::load_failed(const platform::LoadFailure& failure, ProcessEndLimit::Clock::time_point now) {
   FailurePage page;
   page.kind = classify_failure(failure.cause, host_.network_available());
   page.url = failure.url;
   page.http_status = failure.http_status;
   page.next_try = retry_delay(attempt_);
   failing_ = page;
+  next_try_at_ = now + page.next_try;
   host_.show_failure_page(failure_page_html(page), page.url);
   host_.start_timer(page.next_try);
 }
@@ -30,8 +33,13 @@ LoadRecovery::ProcessEndAction LoadRecovery::process_ended(const std::string& ur
                                                            ProcessEndLimit::Clock::time_point now) {
   if (failing_) {
     // The shell's own page went with the process: the same page again; its
-    // tries go on as they were.
-    host_.show_failure_page(failure_page_html(*failing_), failing_->url);
+    // tries go on as they were, and it tells the time left to the next one.
+    FailurePage page = *failing_;
+    if (page.kind != FailureKind::Stopped) {
+      const auto left = std::chrono::ceil<std::chrono::seconds>(next_try_at_ - now);
+      page.next_try = std::max(left, std::chrono::seconds(0));
+    }
+    host_.show_failure_page(failure_page_html(page), page.url);
     return ProcessEndAction::Reshown;
   }
   if (process_ends_.reload_after_end(now)) {

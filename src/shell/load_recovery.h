@@ -43,8 +43,9 @@ class LoadRecovery {
 
   explicit LoadRecovery(Host& host) : host_(host) {}
 
-  // Events of the view.
-  void load_failed(const platform::LoadFailure& failure);
+  // Events of the view (`now`: when the failure page is shown).
+  void load_failed(const platform::LoadFailure& failure,
+                   ProcessEndLimit::Clock::time_point now = ProcessEndLimit::Clock::now());
   void page_committed(const std::string& url);
   void retry_requested();  // "Try again"
   // Events of the desktop and the timer.
@@ -70,6 +71,7 @@ class LoadRecovery {
 
   Host& host_;
   std::optional<FailurePage> failing_;
+  ProcessEndLimit::Clock::time_point next_try_at_{};  // when the running timer fires
   unsigned attempt_ = 0;
   ProcessEndLimit process_ends_;
 };

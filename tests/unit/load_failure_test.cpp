@@ -265,13 +265,25 @@ TEST(LoadRecovery, AnEndedProcessReloadsOnceThenShowsTheStoppedPageWhoseReloadLo
 TEST(LoadRecovery, AnEndedProcessUnderTheFailurePageShowsItAgainAndItsTriesGoOn) {
   FakeHost host;
   LoadRecovery recovery(host);
-  recovery.load_failed(refused("https://lomira.ai/"));
-  EXPECT_EQ(recovery.process_ended("shell://failure/", Clock::time_point{}), Action::Reshown);
-  ASSERT_EQ(host.pages.size(), 2u);
-  EXPECT_EQ(host.pages[1], host.pages[0]);
-  EXPECT_EQ(host.page_urls[1], "https://lomira.ai/");
+  const Clock::time_point t0{};
+  recovery.load_failed(refused("https://lomira.ai/"), t0);
+  ASSERT_NE(host.pages[0].find("Trying again by itself in 2 seconds."), std::string::npos);
+  // Shown again with the time left to the try that is on its way, and
+  // otherwise the same page.
+  auto with_next = [&](const std::string& text) {
+    std::string page = host.pages[0];
+    return page.replace(page.find("Trying again by itself in 2 seconds."), 36, text);
+  };
+  EXPECT_EQ(recovery.process_ended("shell://failure/", t0 + std::chrono::milliseconds(800)), Action::Reshown);
+  EXPECT_EQ(recovery.process_ended("shell://failure/", t0 + std::chrono::milliseconds(1200)), Action::Reshown);
+  EXPECT_EQ(recovery.process_ended("shell://failure/", t0 + seconds(3)), Action::Reshown);
+  ASSERT_EQ(host.pages.size(), 4u);
+  EXPECT_EQ(host.pages[1], with_next("Trying again by itself in 2 seconds."));
+  EXPECT_EQ(host.pages[2], with_next("Trying again by itself in 1 second."));
+  EXPECT_EQ(host.pages[3], with_next("Trying again now."));
+  EXPECT_EQ(host.page_urls[3], "https://lomira.ai/");
   EXPECT_TRUE(host.loads.empty());
-  EXPECT_EQ(host.timer, std::chrono::seconds(2));
+  EXPECT_EQ(host.timer, std::chrono::seconds(2));  // the running timer is kept
   recovery.timer_fired();
   EXPECT_EQ(host.loads, (std::vector<std::string>{"https://lomira.ai/"}));
 }
