@@ -35,6 +35,7 @@ import argparse
 import json
 import os
 import pathlib
+import plistlib
 import re
 import shlex
 import shutil
@@ -395,6 +396,19 @@ def signing_faults(link, loaded, sdk):
 
 # ---- one fake Mac per list -------------------------------------------------------------------
 
+def bundle_faults(build):
+    """The bundle's Info.plist, as CMake wrote it, names the minimum system the
+    compiler was given (a Mac older than that would start an app it cannot run,
+    or refuse one it could)."""
+    plist = build / "lomira-ai.app" / "Contents" / "Info.plist"
+    if not plist.exists():
+        return ["the build tree has no lomira-ai.app/Contents/Info.plist"]
+    minimum = plistlib.loads(plist.read_bytes()).get("LSMinimumSystemVersion")
+    if minimum != MIN_SYSTEM:
+        return [f"Info.plist's LSMinimumSystemVersion is {minimum!r}, the compiler's minimum {MIN_SYSTEM}"]
+    return []
+
+
 def check_list(name, commands, source, base):
     env, prefix, sdk = make_mac(base)
     build = base / "build"
@@ -410,6 +424,7 @@ def check_list(name, commands, source, base):
     more, loaded, link = link_faults(build, prefix, sdk, poured)
     faults += more
     faults += signing_faults(link, loaded, sdk)
+    faults += bundle_faults(build)
     return [f"{name}: {f}".replace(str(base), "<fake Mac>") for f in faults]
 
 

@@ -137,6 +137,12 @@ APPLE_CASES = [
         ["do not name the architecture"],
     ),
     (
+        "a minimum system written into Info.plist by hand",
+        {"packaging/macos/Info.plist.in": lambda t: t.replace("@CMAKE_OSX_DEPLOYMENT_TARGET@", "12.0")},
+        ["Info.plist's LSMinimumSystemVersion is '12.0', the compiler's minimum 11.0"],
+        ["compile lines do not name"],
+    ),
+    (
         "the architecture left to the build machine",
         {"CMakeLists.txt": lambda t: t.replace(ARCHITECTURES, "")},
         ["compile lines do not name the architecture -arch arm64 alone"],

@@ -12,8 +12,12 @@ import re
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 PACKAGING = ROOT / "packaging" / "macos"
+# The oldest macOS the build is for, as the top CMakeLists.txt sets it for the compiler.
+DEPLOYMENT_TARGET = re.search(r'set\(CMAKE_OSX_DEPLOYMENT_TARGET "([0-9.]+)"',
+                              (ROOT / "CMakeLists.txt").read_text()).group(1)
 # What packaging/macos/macos.cmake and the project give the template.
-VALUES = {"LOMIRA_EXECUTABLE": "lomira-ai", "LOMIRA_APP_ID": "org.lomira.ai.desktop", "PROJECT_VERSION": "0.1.0"}
+VALUES = {"LOMIRA_EXECUTABLE": "lomira-ai", "LOMIRA_APP_ID": "org.lomira.ai.desktop", "PROJECT_VERSION": "0.1.0",
+          "CMAKE_OSX_DEPLOYMENT_TARGET": DEPLOYMENT_TARGET}
 
 
 def main():
