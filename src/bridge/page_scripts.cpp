@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "bridge/module_registry.h"
 #include "bridge/script_text.h"
+#include "platform/gtk_transport/frame_message_protocol.h"
 
 namespace lomira::scripts {
 extern const std::string_view ipc_shim;
@@ -71,6 +72,8 @@ std::vector<platform::UserScript> page_scripts(AppState& app, const config::Wind
       {"__TEMPLATE_pattern__", value_expression(json{{"pattern", config::bridge_pattern_name(app.context().pattern)}})},
       {"__TEMPLATE_listeners_function_name__", value_expression(kListenersFunctionName)},
       {"__TEMPLATE_listeners_object_name__", value_expression(kListenersObjectName)},
+      {"__TEMPLATE_message_hook__", value_expression(LOMIRA_FRAME_MESSAGE_HOOK)},
+      {"__TEMPLATE_answer_hook__", value_expression(LOMIRA_FRAME_ANSWER_HOOK)},
       {"__LITERAL_window_label__", json(record.label).dump(-1, ' ', false, json::error_handler_t::replace)},
       {"__LITERAL_webview_label__",
        json(std::string(webview_label)).dump(-1, ' ', false, json::error_handler_t::replace)},
@@ -83,7 +86,7 @@ std::vector<platform::UserScript> page_scripts(AppState& app, const config::Wind
   std::vector<platform::UserScript> out;
   auto add = [&](std::string source) { out.push_back({kStrictDirective + std::move(source), true}); };
 
-  add(std::string(scripts::ipc_shim));
+  add(fill(scripts::ipc_shim));
   add(std::string(scripts::bootstrap));
   // The invoke key goes into its own script only.
   std::vector<std::pair<std::string, std::string>> with_key = values;

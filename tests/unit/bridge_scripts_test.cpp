@@ -74,7 +74,12 @@ TEST(BridgeScripts, OrderValuesAndTheKey) {
   for (const auto& s : scripts) EXPECT_TRUE(s.main_frame_only);
 
   const std::string strict = "'use strict';\n";
-  EXPECT_EQ(scripts[0].source, strict + std::string(scripts::ipc_shim));
+  // The names the web process extension leaves its channel under.
+  EXPECT_TRUE(scripts[0].source.starts_with(strict + "// The message interface"));
+  EXPECT_NE(scripts[0].source.find(R"(const messageHookName = JSON.parse('"__SHELL_IPC_MESSAGE_HOOK__"');)"),
+            std::string::npos);
+  EXPECT_NE(scripts[0].source.find(R"(const answerHookName = JSON.parse('"__SHELL_IPC_ANSWER_HOOK__"');)"),
+            std::string::npos);
   EXPECT_EQ(scripts[1].source, strict + std::string(scripts::bootstrap));
   EXPECT_NE(scripts[2].source.find("'Shell-Invoke-Key'"), std::string::npos);
   EXPECT_NE(scripts[3].source.find(R"(currentWindow: { label: "main" })"), std::string::npos);

@@ -36,10 +36,12 @@
   const ownProperty = Object.getOwnPropertyDescriptor;
   const unavailable = 'the shell message handler is not available in this page';
   let post;
-  const hook = Object.getOwnPropertyDescriptor(window, '__SHELL_IPC_MESSAGE_HOOK__');
-  const answerHook = Object.getOwnPropertyDescriptor(window, '__SHELL_IPC_ANSWER_HOOK__');
-  delete window.__SHELL_IPC_MESSAGE_HOOK__;
-  delete window.__SHELL_IPC_ANSWER_HOOK__;
+  const messageHookName = __TEMPLATE_message_hook__;
+  const answerHookName = __TEMPLATE_answer_hook__;
+  const hook = Object.getOwnPropertyDescriptor(window, messageHookName);
+  const answerHook = Object.getOwnPropertyDescriptor(window, answerHookName);
+  delete window[messageHookName];
+  delete window[answerHookName];
   if (hook && typeof hook.value === 'function' && answerHook && typeof answerHook.value === 'function') {
     const send = hook.value;
     const queueTask = queueMicrotask;

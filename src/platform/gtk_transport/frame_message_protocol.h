@@ -10,6 +10,12 @@
 #define LOMIRA_FRAME_MESSAGE_NAME "lomira-ipc"
 /* The user message that carries later answers from the shell to the page. */
 #define LOMIRA_FRAME_ANSWERS_NAME "lomira-ipc-answers"
+/* The window properties under which the extension leaves a document's two
+ * one-shot channel functions before any script runs; the shell's first
+ * injected script (ipc-shim.js, which gets these names filled in) takes and
+ * deletes them. */
+#define LOMIRA_FRAME_MESSAGE_HOOK "__SHELL_IPC_MESSAGE_HOOK__"
+#define LOMIRA_FRAME_ANSWER_HOOK "__SHELL_IPC_ANSWER_HOOK__"
 /* The shell's failure page (kFailurePageAddress in platform.h) has no
  * bridge: its documents get no hook either. */
 #define LOMIRA_FRAME_FAILURE_PAGE_PREFIX "shell://failure/"

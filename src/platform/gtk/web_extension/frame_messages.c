@@ -50,8 +50,6 @@
 
 #include "platform/gtk_transport/frame_message_protocol.h"
 
-#define HOOK_NAME "__SHELL_IPC_MESSAGE_HOOK__"
-#define ANSWER_HOOK_NAME "__SHELL_IPC_ANSWER_HOOK__"
 #define FAILURE_PAGE_PREFIX LOMIRA_FRAME_FAILURE_PAGE_PREFIX
 #define MESSAGE_NAME LOMIRA_FRAME_MESSAGE_NAME
 #define ANSWERS_NAME LOMIRA_FRAME_ANSWERS_NAME
@@ -477,9 +475,9 @@ static void take_answer(GPtrArray *arguments, gpointer data) {
    * runs in the shell's first script, before any page script, and the
    * property is an own data property: reading it asks no getter. */
   JSCValue *window = jsc_context_get_global_object(document->context);
-  jsc_value_object_define_property_data(window, ANSWER_HOOK_NAME, JSC_VALUE_PROPERTY_CONFIGURABLE, answer);
+  jsc_value_object_define_property_data(window, LOMIRA_FRAME_ANSWER_HOOK, JSC_VALUE_PROPERTY_CONFIGURABLE, answer);
   g_object_unref(window);
-  JSStringRef name = JSStringCreateWithUTF8CString(ANSWER_HOOK_NAME);
+  JSStringRef name = JSStringCreateWithUTF8CString(LOMIRA_FRAME_ANSWER_HOOK);
   JSObjectRef global = JSContextGetGlobalObject(document->global);
   JSValueRef function = JSObjectGetProperty(document->global, global, name, NULL);
   JSObjectDeleteProperty(document->global, global, name, NULL);
@@ -557,15 +555,15 @@ static void window_object_cleared(WebKitScriptWorld *world, WebKitWebPage *page,
   sender->page_id = webkit_web_page_get_id(page);
   sender->token = document->token;
   Sender *answers = g_memdup2(sender, sizeof *sender);
-  JSCValue *take = jsc_value_new_function_variadic(context, ANSWER_HOOK_NAME, G_CALLBACK(take_answer), answers,
+  JSCValue *take = jsc_value_new_function_variadic(context, LOMIRA_FRAME_ANSWER_HOOK, G_CALLBACK(take_answer), answers,
                                                    g_free, G_TYPE_NONE);
   JSCValue *window = jsc_context_get_global_object(context);
-  jsc_value_object_define_property_data(window, ANSWER_HOOK_NAME, JSC_VALUE_PROPERTY_CONFIGURABLE, take);
+  jsc_value_object_define_property_data(window, LOMIRA_FRAME_ANSWER_HOOK, JSC_VALUE_PROPERTY_CONFIGURABLE, take);
   g_object_unref(window);
   g_object_unref(take);
   JSObjectRef function = JSObjectMake(document->global, hook_class(), sender);
   /* Before any script of the page runs: read-only, not enumerable, deletable. */
-  JSStringRef name = JSStringCreateWithUTF8CString(HOOK_NAME);
+  JSStringRef name = JSStringCreateWithUTF8CString(LOMIRA_FRAME_MESSAGE_HOOK);
   JSObjectSetProperty(document->global, JSContextGetGlobalObject(document->global), name, function,
                       kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontEnum, NULL);
   JSStringRelease(name);
