@@ -12,6 +12,7 @@ import shutil
 import signal
 import socket
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -184,6 +185,15 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
 
 
+class _Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A document that left (or a request the engine cancelled) closes its
+        # connection before the answer is written: not a fault of the test.
+        if isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            return
+        super().handle_error(request, client_address)
+
+
 class PageServer:
     """Serves a folder on 127.0.0.1 and collects the pages' reports."""
 
@@ -193,7 +203,7 @@ class PageServer:
         self.mounts = dict(mounts or {})
         self.reports = queue.Queue()
         self.routes = {}
-        self.httpd = http.server.ThreadingHTTPServer((host, port), _Handler)
+        self.httpd = _Server((host, port), _Handler)
         self.httpd.owner = self
         self.port = self.httpd.server_address[1]
         self.host = host
