@@ -6,7 +6,7 @@ AppState::AppState(config::AppContext context, platform::Platform& platform, std
     : context_(std::move(context)),
       platform_(platform),
       invoke_key_(std::move(invoke_key)),
-      workers_(std::make_unique<bridge::WorkerPool>(4)) {}
+      workers_(std::make_unique<WorkerPool>(4)) {}
 
 AppState::~AppState() {
   // The workers' tasks end while everything they may use is there. Then the

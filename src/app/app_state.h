@@ -63,7 +63,7 @@ class AppState {
   platform::Platform& platform() { return platform_; }
   const std::string& invoke_key() const { return invoke_key_; }
 
-  bridge::WorkerPool& workers() { return *workers_; }
+  WorkerPool& workers() { return *workers_; }
   ResourceRegistry& app_resources() { return app_resources_; }
 
   // ---- parts attached by the layers above (commands::attach_state_parts) ----
@@ -131,7 +131,7 @@ class AppState {
   mutable std::mutex documents_mutex_;
   std::map<std::string, std::uint64_t, std::less<>> documents_;  // per web view label, from 0
   std::vector<std::function<void(const std::string&)>> document_end_hooks_;
-  std::unique_ptr<bridge::WorkerPool> workers_;
+  std::unique_ptr<WorkerPool> workers_;
   ResourceRegistry app_resources_;
   ModuleRegistry* modules_ = nullptr;
   bridge::ChannelDataQueue* channel_queue_ = nullptr;

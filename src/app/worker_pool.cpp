@@ -2,7 +2,7 @@
 
 #include "base/thread_name.h"
 
-namespace lomira::bridge {
+namespace lomira {
 
 WorkerPool::WorkerPool(unsigned threads) {
   for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
@@ -40,4 +40,4 @@ void WorkerPool::work() {
   }
 }
 
-}  // namespace lomira::bridge
+}  // namespace lomira

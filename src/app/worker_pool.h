@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace lomira::bridge {
+namespace lomira {
 
 class WorkerPool {
  public:
@@ -28,4 +28,4 @@ class WorkerPool {
   std::vector<std::thread> threads_;
 };
 
-}  // namespace lomira::bridge
+}  // namespace lomira
