@@ -410,7 +410,7 @@ def test_no_bridge_function_is_reachable_through_caller(xserver, server, way):
     app.close()
     # The traps ran: the bridge did read what the page supplied.
     for trap in ["options.headers", "Proxy ownKeys", "toJSON", "message.cmd", "__SHELL_TO_IPC_KEY__",
-                 "array element"] + (["toString"] if came == "scheme" else []):
+                 "array element", "toString"]:
         assert r["traps"].get(trap), (trap, r["traps"])
     assert r["findings"] == [] and r["reached"] == [], (r["findings"], r["reached"][:5])
     calls = r["results"]
@@ -420,6 +420,7 @@ def test_no_bridge_function_is_reachable_through_caller(xserver, server, way):
     assert calls["toJSON"]["value"]["json"] == {"j": 1}, calls["toJSON"]
     assert calls["toIpc"]["value"]["json"] == {"v": {"i": 1}}, calls["toIpc"]
     assert calls["array"]["value"]["bytes"] == [1, 2, 3], calls["array"]
+    assert calls["coercedCommand"]["value"]["json"] == {}, calls["coercedCommand"]
     assert calls["coercedOptions"]["ok"], calls["coercedOptions"]
     assert calls["posted"]["value"]["json"] == {"a": 1}, calls["posted"]
 

@@ -115,8 +115,8 @@
     results.toJSON = await settle(invoke('test_echo', withToJson));
     results.toIpc = await settle(invoke('test_echo', { v: toIpc }));
     results.array = await settle(invoke('test_echo', elements));
-    // A command that is not a text: the scheme reads it as one; the message
-    // interface sends it as JSON, refused on the console with no answer.
+    // A command that is not a text is read as its text, on every way (the
+    // race only keeps a lost answer from holding up the report).
     results.coercedCommand = await settle(RealPromise.race([invoke(coerced, {}), sleep(1000)]));
     results.coercedOptions = await settle(invoke('test_echo', {}, { headers: coerced }));
     // A message posted straight to the bridge, every member a trap.
