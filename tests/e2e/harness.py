@@ -102,6 +102,18 @@ class XServer:
             raise RuntimeError(f"xdotool {args} failed: {result.stderr}")
         return result.stdout.strip()
 
+    def find_window(self, name, timeout=10):
+        """The X id of a visible window whose title matches `name`, or None
+        when none shows within `timeout` seconds."""
+        deadline = time.time() + timeout
+        while True:
+            found = self.xdotool("search", "--onlyvisible", "--name", name, check=False)
+            if found:
+                return found.split()[0]
+            if time.time() >= deadline:
+                return None
+            time.sleep(0.2)
+
     def popups(self):
         """The mapped override-redirect windows on the screen (menus and other
         popups), by X id."""

@@ -129,16 +129,6 @@ def test_a_page_that_ends_again_soon_gets_the_stopped_page_and_enter_reloads(xse
         app.close()
 
 
-def find_window(xserver, name, timeout):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        found = xserver.xdotool("search", "--onlyvisible", "--name", name, check=False)
-        if found:
-            return found.splitlines()[0]
-        time.sleep(0.2)
-    return None
-
-
 QUESTION = "^The page is not responding$"
 
 
@@ -149,7 +139,7 @@ def wait_for_question(app, xserver, seconds=30):
     found = None
     while time.time() - started < seconds and not found:
         app.key("a")
-        found = find_window(xserver, QUESTION, 0.5)
+        found = xserver.find_window(QUESTION, 0.5)
     assert found, "no question about the page"
     return found
 
@@ -172,7 +162,7 @@ def test_a_short_hang_says_nothing_and_a_long_one_asks_until_the_page_answers(xs
     app, _ = start(xserver, server)
     try:
         hang(app, xserver, 4)
-        assert find_window(xserver, QUESTION, 6) is None
+        assert xserver.find_window(QUESTION, 6) is None
         assert app.proc.poll() is None, (app.wait(), app.stderr[-3000:])
         pid = web_process(app)
         os.kill(pid, signal.SIGSTOP)
@@ -183,9 +173,9 @@ def test_a_short_hang_says_nothing_and_a_long_one_asks_until_the_page_answers(xs
         finally:
             os.kill(pid, signal.SIGCONT)
         deadline = time.time() + 15
-        while time.time() < deadline and find_window(xserver, QUESTION, 0.2):
+        while time.time() < deadline and xserver.find_window(QUESTION, 0.2):
             time.sleep(0.3)
-        assert find_window(xserver, QUESTION, 0.2) is None, "the question stayed after the page answered"
+        assert xserver.find_window(QUESTION, 0.2) is None, "the question stayed after the page answered"
         assert web_process(app) == pid  # the page was left as it was
         assert app.proc.poll() is None
     finally:
@@ -203,7 +193,7 @@ def test_reload_in_the_question_ends_the_hung_process_and_loads_the_page(xserver
         again = server.wait_report(timeout=30, match=lambda r: "again" in r or "pageError" in r)
         assert again.get("again") == 2 and again["version"] == "0.1.0", again
         assert pid not in web_processes(app)
-        assert find_window(xserver, QUESTION, 0.2) is None
+        assert xserver.find_window(QUESTION, 0.2) is None
         app.key("ctrl+q")
         assert app.wait(timeout=15) == 0
         lines = [l for l in app.stderr.splitlines() if "web process ended" in l]

@@ -287,13 +287,10 @@ def test_dropped_file_does_not_reach_the_page_as_html_drag_and_drop(xserver, ser
 # ---- camera and microphone ------------------------------------------------------------
 
 def find_window(xserver, name, timeout=10):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        out = xserver.xdotool("search", "--onlyvisible", "--name", name, check=False)
-        if out:
-            return out.split()[0]
-        time.sleep(0.2)
-    raise TimeoutError(f"no window named {name!r}")
+    found = xserver.find_window(name, timeout)
+    if found is None:
+        raise TimeoutError(f"no window named {name!r}")
+    return found
 
 
 @pytest.mark.parametrize("answer, expected", [("Escape", {"denied": "NotAllowedError"}),
