@@ -9,8 +9,6 @@
 
 namespace lomira::bridge {
 
-using json = PageJson;  // what the page sent, in the order written
-
 namespace {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -161,11 +159,11 @@ std::variant<CommandRequest, std::string> decode_scheme_request(const platform::
     out.body = Bytes{request.body};
   } else if (content_type == "application/json") {
     if (request.body.empty()) {
-      out.body = json::object();
+      out.body = PageJson::object();
     } else {
       auto parsed = parse_json(request.body, kMaxArgumentDepth);
       if (auto* message = std::get_if<std::string>(&parsed)) return std::move(*message);
-      out.body = std::move(std::get<json>(parsed));
+      out.body = std::move(std::get<PageJson>(parsed));
     }
   } else {
     return "content type " + content_type + " is not implemented";
@@ -180,20 +178,20 @@ struct MessageError {
   std::string text;
 };
 
-const json& field(const json& object, const char* name) {
+const PageJson& field(const PageJson& object, const char* name) {
   auto it = object.find(name);
   if (it == object.end()) throw MessageError{std::string("missing field `") + name + "`"};
   return *it;
 }
 
-std::string string_field(const json& object, const char* name) {
-  const json& v = field(object, name);
+std::string string_field(const PageJson& object, const char* name) {
+  const PageJson& v = field(object, name);
   if (!v.is_string()) throw MessageError{invalid_type_message(v, "a string")};
   return v.get<std::string>();
 }
 
-std::uint32_t u32_field(const json& object, const char* name) {
-  const json& v = field(object, name);
+std::uint32_t u32_field(const PageJson& object, const char* name) {
+  const PageJson& v = field(object, name);
   if (!v.is_number_integer()) throw MessageError{invalid_type_message(v, "u32")};
   if (v.is_number_unsigned() && v.get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max())
     return static_cast<std::uint32_t>(v.get<std::uint64_t>());
@@ -210,14 +208,14 @@ std::variant<CommandRequest, std::string, RejectedPayload> decode_message(std::s
   // Arguments carried in the text sit one level down, in the message's "payload".
   auto parsed = parse_json(text, kMaxArgumentDepth + 1);
   if (auto* error = std::get_if<std::string>(&parsed)) return std::move(*error);
-  json message = std::move(std::get<json>(parsed));
+  PageJson message = std::move(std::get<PageJson>(parsed));
   CommandRequest out;
   try {
     if (!message.is_object()) throw MessageError{invalid_type_message(message, "struct Message")};
     out.command = string_field(message, "cmd");
     out.callback = u32_field(message, "callback");
     out.error = u32_field(message, "error");
-    if (payload_kind == Payload::InText) out.body = std::move(const_cast<json&>(field(message, "payload")));
+    if (payload_kind == Payload::InText) out.body = std::move(const_cast<PageJson&>(field(message, "payload")));
     if (auto it = message.find("options"); it != message.end() && !it->is_null()) {
       if (!it->is_object()) throw MessageError{invalid_type_message(*it, "struct Options")};
       if (auto h = it->find("headers"); h != it->end() && !h->is_null()) {
@@ -244,12 +242,12 @@ std::variant<CommandRequest, std::string, RejectedPayload> decode_message(std::s
   if (bytes) {
     out.body = Bytes{std::move(payload)};
   } else if (in_place ? json_in_place.empty() : payload.empty()) {
-    out.body = json::object();
+    out.body = PageJson::object();
   } else {
     auto parsed_payload = in_place ? parse_json(json_in_place, kMaxArgumentDepth, platform::kPayloadSpareBytes)
                                    : parse_json(payload, kMaxArgumentDepth, payload.capacity() - payload.size());
     if (auto* error = std::get_if<std::string>(&parsed_payload)) return RejectedPayload{out.error, std::move(*error)};
-    out.body = std::move(std::get<json>(parsed_payload));
+    out.body = std::move(std::get<PageJson>(parsed_payload));
   }
   return out;
 }
